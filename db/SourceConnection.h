@@ -12,6 +12,15 @@ struct SourceSettings {
     QString password;
     QString database = QStringLiteral("pelbrix");
     unsigned connectTimeout = 60;  // seconds
+    // Double-encoded texts (DoubleEncoding) are read repaired; off, they are read as sent.
+    bool repairDoubleEncoding = true;
+};
+
+// The double-encoded texts of the rows read on a connection (see DoubleEncoding).
+struct DoubleEncodedCounts {
+    qint64 repaired = 0;    // read repaired
+    qint64 unrepaired = 0;  // wholly double-encoded, read as sent because the repair was off
+    qint64 partial = 0;     // only partly double-encoded: read as sent
 };
 
 // The source connection: connects by itself when the first query opens and stays connected.
@@ -35,8 +44,18 @@ public:
     // run after a restarted server works with the same connection object.
     void noteError();
 
+    // Counted as the rows are taken, for the run's summary.
+    DoubleEncodedCounts& doubleEncoded() { return m_doubleEncoded; }
+    // The check's trial run only: a value that cannot be read as a number or date reads as NULL
+    // does (the check names it from its own reading of the rows), so the trial goes on to the
+    // other fields of the row.
+    void setLenientReading(bool lenient) { m_lenient = lenient; }
+    bool lenientReading() const { return m_lenient; }
+
 private:
     SourceSettings m_settings;
+    DoubleEncodedCounts m_doubleEncoded;
+    bool m_lenient = false;
     st_mysql* m_handle = nullptr;
     bool m_lost = false;
 };

@@ -221,14 +221,17 @@ void SourceQuery::open()
     const unsigned n = mysql_num_fields(m_result);
     MYSQL_FIELD* fields = mysql_fetch_fields(m_result);
     m_columns.clear();
+    m_names.clear();
     std::vector<int> types(n, 0);
     for (unsigned i = 0; i < n; ++i) {
         const QString name = QString::fromUtf8(fields[i].name).toUpper();
+        m_names.append(name);
         if (!m_columns.contains(name))
             m_columns.insert(name, static_cast<int>(i));
         types[i] = fields[i].type;
     }
-    m_reader = std::make_unique<SourceRowReader>(m_result, h, std::move(types));
+    m_reader = std::make_unique<SourceRowReader>(m_result, h, std::move(types),
+                                                 m_connection.settings().repairDoubleEncoding);
     m_eof = false;
     fetch();
 }
@@ -243,6 +246,7 @@ void SourceQuery::close()
     }
     m_eof = true;
     m_row.clear();
+    m_fixes.clear();
 }
 
 int SourceQuery::recordCount() const
@@ -261,6 +265,7 @@ void SourceQuery::next()
 void SourceQuery::fetch()
 {
     SourceRowReader::Item item = m_reader->take();
+    m_fixes.clear();
     if (item.end) {
         m_eof = true;
         m_row.clear();
@@ -273,6 +278,11 @@ void SourceQuery::fetch()
         return;
     }
     m_row = std::move(item.row);
+    DoubleEncodedCounts& counts = m_connection.doubleEncoded();
+    for (SourceRowReader::TextMark& m : item.marks) {
+        (m.applied ? counts.repaired : m.repaired.isEmpty() ? counts.partial : counts.unrepaired)++;
+        m_fixes.push_back({m_names.value(m.column), std::move(m.sent), std::move(m.repaired), m.applied});
+    }
 }
 
 FieldValue SourceQuery::field(const QString& name) const
@@ -290,11 +300,13 @@ FieldValue SourceQuery::field(const QString& name) const
 
 namespace {
 template <typename Leitura>
-auto lidoComoCampo(const FieldValue& v, const QString& name, Leitura leitura)
+auto lidoComoCampo(const FieldValue& v, const QString& name, Leitura leitura, bool leniente)
 {
     try {
         return leitura(v);
     } catch (const AppError& e) {
+        if (leniente)
+            return leitura(FieldValue::null());
         throw AppError(e.message() + QStringLiteral(" no campo ") + name.toUpper());
     }
 }
@@ -302,15 +314,18 @@ auto lidoComoCampo(const FieldValue& v, const QString& name, Leitura leitura)
 
 qint64 SourceQuery::fieldInteger(const QString& name) const
 {
-    return lidoComoCampo(field(name), name, [](const FieldValue& v) { return v.asInteger(); });
+    return lidoComoCampo(field(name), name, [](const FieldValue& v) { return v.asInteger(); },
+                         m_connection.lenientReading());
 }
 
 double SourceQuery::fieldFloat(const QString& name) const
 {
-    return lidoComoCampo(field(name), name, [](const FieldValue& v) { return v.asFloat(); });
+    return lidoComoCampo(field(name), name, [](const FieldValue& v) { return v.asFloat(); },
+                         m_connection.lenientReading());
 }
 
 QDateTime SourceQuery::fieldDateTime(const QString& name) const
 {
-    return lidoComoCampo(field(name), name, [](const FieldValue& v) { return v.asDateTime(); });
+    return lidoComoCampo(field(name), name, [](const FieldValue& v) { return v.asDateTime(); },
+                         m_connection.lenientReading());
 }

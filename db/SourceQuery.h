@@ -41,6 +41,15 @@ public:
     QDateTime fieldDateTime(const QString& name) const;
     bool fieldIsNull(const QString& name) const { return field(name).isNull(); }
 
+    // The texts of the current row that came double-encoded (see DoubleEncoding).
+    struct TextFix {
+        QString field;     // upper-cased column name
+        QString sent;      // as the server sent it
+        QString repaired;  // the text meant; empty when it is only partly double-encoded
+        bool applied;      // the row holds the repaired text
+    };
+    const std::vector<TextFix>& textFixes() const { return m_fixes; }
+
     // The count statement for a select text; raises AppError for texts it cannot count.
     static QString countStatement(const QString& selectText);
 
@@ -53,5 +62,7 @@ private:
     bool m_eof = true;
     int m_count = 0;
     QHash<QString, int> m_columns;  // upper-cased name -> index
+    QStringList m_names;            // upper-cased, by index
     std::vector<FieldValue> m_row;
+    std::vector<TextFix> m_fixes;
 };

@@ -1,4 +1,5 @@
 #include "db/SourceRowReader.h"
+#include "db/DoubleEncoding.h"
 #include <QDateTime>
 #include <errmsg.h>
 #include <exception>
@@ -45,10 +46,43 @@ FieldValue decode(const char* p, unsigned long len, int type)
         return FieldValue::text(QString::fromUtf8(raw));
     }
 }
+bool isText(int type)
+{
+    switch (type) {
+    case MYSQL_TYPE_VARCHAR:
+    case MYSQL_TYPE_VAR_STRING:
+    case MYSQL_TYPE_STRING:
+    case MYSQL_TYPE_TINY_BLOB:
+    case MYSQL_TYPE_MEDIUM_BLOB:
+    case MYSQL_TYPE_LONG_BLOB:
+    case MYSQL_TYPE_BLOB:
+        return true;
+    default:
+        return false;
+    }
+}
 }  // namespace
 
-SourceRowReader::SourceRowReader(st_mysql_res* result, st_mysql* handle, std::vector<int> types, size_t capacity)
-    : m_result(result), m_handle(handle), m_types(std::move(types)), m_capacity(capacity ? capacity : 1),
+void SourceRowReader::markText(Item& item, size_t column) const
+{
+    const QString sent = item.row[column].asString();
+    const DoubleEncoding::Reading r = DoubleEncoding::read(sent);
+    if (r.kind == DoubleEncoding::Kind::None)
+        return;
+    TextMark m;
+    m.column = static_cast<int>(column);
+    m.sent = sent;
+    m.repaired = r.repaired;
+    m.applied = m_repairText && r.kind == DoubleEncoding::Kind::Whole;
+    if (m.applied)
+        item.row[column] = FieldValue::text(r.repaired);
+    item.marks.push_back(std::move(m));
+}
+
+SourceRowReader::SourceRowReader(st_mysql_res* result, st_mysql* handle, std::vector<int> types, bool repairText,
+                                 size_t capacity)
+    : m_result(result), m_handle(handle), m_types(std::move(types)), m_repairText(repairText),
+      m_capacity(capacity ? capacity : 1),
       m_thread(&SourceRowReader::produce, this)
 {
 }
@@ -106,8 +140,11 @@ void SourceRowReader::produce()
             } else {
                 const unsigned long* lengths = mysql_fetch_lengths(m_result);
                 item.row.reserve(m_types.size());
-                for (size_t i = 0; i < m_types.size(); ++i)
+                for (size_t i = 0; i < m_types.size(); ++i) {
                     item.row.push_back(row[i] ? decode(row[i], lengths[i], m_types[i]) : FieldValue::null());
+                    if (row[i] && isText(m_types[i]))
+                        markText(item, i);
+                }
             }
         } catch (const std::exception& e) {
             // Out of memory while decoding a huge value: the stream ends here with that reason.

@@ -17,14 +17,25 @@ struct st_mysql_res;
 class SourceRowReader {
 public:
     // A row of the queue, or the end of the stream (with the error that ended it, if any).
+    // A text of the row that was double-encoded (see DoubleEncoding): its column and the text
+    // the server sent; the row holds the repaired text when the repair was made.
+    struct TextMark {
+        int column = 0;
+        QString sent;
+        QString repaired;  // empty when the text is only partly double-encoded
+        bool applied = false;
+    };
     struct Item {
         std::vector<FieldValue> row;
+        std::vector<TextMark> marks;
         bool end = false;
         unsigned errorCode = 0;  // 0: the stream ended normally
         QString errorText;
     };
 
-    SourceRowReader(st_mysql_res* result, st_mysql* handle, std::vector<int> types, size_t capacity = 64);
+    // repairText: a double-encoded text is handed out repaired (and marked either way).
+    SourceRowReader(st_mysql_res* result, st_mysql* handle, std::vector<int> types, bool repairText = true,
+                    size_t capacity = 64);
     ~SourceRowReader();
     SourceRowReader(const SourceRowReader&) = delete;
     SourceRowReader& operator=(const SourceRowReader&) = delete;
@@ -37,9 +48,11 @@ public:
 
 private:
     void produce();
+    void markText(Item& item, size_t column) const;
     st_mysql_res* m_result;
     st_mysql* m_handle;
     std::vector<int> m_types;
+    bool m_repairText;
     size_t m_capacity;
     std::mutex m_mutex;
     std::condition_variable m_changed;

@@ -23,6 +23,8 @@ int codeOf(QChar c)
 
 bool Win1252::canEncode(QChar c) { return codeOf(c) >= 0; }
 
+int Win1252::code(QChar c) { return codeOf(c); }
+
 QByteArray Win1252::encode(const QString& text, bool substitui)
 {
     const qsizetype n = text.size();

@@ -10,6 +10,8 @@ public:
     // (the pre-flight check's trial on a scratch copy only) such a character becomes "?".
     static QByteArray encode(const QString& text, bool substitui = false);
     static bool canEncode(QChar c);
+    // The character's code in the set, or -1 when it has none.
+    static int code(QChar c);
     // "U+XXXX" of the character at pos: the whole code point when pos starts a surrogate pair
     // (an emoji is U+1F600, not its first half).
     static QString codePoint(const QString& text, int pos);

@@ -28,6 +28,8 @@ QString OpcoesLote::uso()
         "  --mantem-parcial         numa falha, mantém o resultado parcial em vez de restaurar a cópia\n"
         "  --restaura               restaura a cópia de uma conversão interrompida deste destino e sai\n"
         "  --mantem-atual           esquece a conversão interrompida e segue com o destino como está\n"
+        "  --sem-reparo             lê os textos com codificação dupla como vêm, sem corrigi-los\n"
+        "                           (a verificação os aponta como erro)\n"
         "Saída: 0 conversão gravada (ou verificação sem problemas, ou restauração feita); 1 a conversão\n"
         "falhou (o destino foi restaurado, salvo --sem-copia ou --mantem-parcial) ou a verificação achou\n"
         "problemas; 2 linha de comando errada, destino que não abre, ou conversão interrompida pendente;\n"
@@ -75,6 +77,7 @@ OpcoesLote OpcoesLote::ler(const QStringList& argumentos)
     const QStringList semValor = {QStringLiteral("check"),        QStringLiteral("sem-copia"),
                                   QStringLiteral("mantem-parcial"), QStringLiteral("restaura"),
                                   QStringLiteral("mantem-atual"), QStringLiteral("eventos-qt"),
+                                  QStringLiteral("sem-reparo"),
                                   QStringLiteral("help"),         QStringLiteral("h")};
     QCommandLineParser p;
     p.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
@@ -124,6 +127,7 @@ OpcoesLote OpcoesLote::ler(const QStringList& argumentos)
     o.restaura = chave("restaura");
     o.mantemAtual = chave("mantem-atual");
     o.eventosQt = chave("eventos-qt");
+    o.origem.repairDoubleEncoding = !chave("sem-reparo");
     o.ajuda = chave("help") || chave("h");
     for (const QString& g : grupos) {
         const QString chave = g.trimmed().toUpper();
