@@ -182,6 +182,104 @@ bool RegionalFormat::readNumberText(const QString& text, double* value)
     return false;
 }
 
+namespace {
+// Up to maxDigits digits at i, at least one; -1 when none.
+int number(const QString& t, qsizetype& i, int maxDigits)
+{
+    const qsizetype from = i;
+    int v = 0;
+    while (i < t.size() && i - from < maxDigits && isAsciiDigit(t[i]))
+        v = v * 10 + (t[i++].unicode() - u'0');
+    return i == from ? -1 : v;
+}
+
+bool expect(const QString& t, qsizetype& i, QChar c)
+{
+    if (i < t.size() && t[i] == c) {
+        ++i;
+        return true;
+    }
+    return false;
+}
+}  // namespace
+
+RegionalFormat::LeituraData RegionalFormat::readDateText(const QString& text, QDateTime* value)
+{
+    qsizetype b = 0, e = text.size();
+    while (b < e && text[b].unicode() <= 32)
+        ++b;
+    while (e > b && text[e - 1].unicode() <= 32)
+        --e;
+    const QString t = text.mid(b, e - b);
+    if (t.isEmpty())
+        return LeituraData::Vazia;
+    qsizetype i = 0;
+    int day = 0, month = 0, year = 0;
+    const qsizetype start = i;
+    const int first = number(t, i, 4);
+    if (first < 0)
+        return LeituraData::Invalida;
+    if (i - start == 4 && expect(t, i, QLatin1Char('-'))) {
+        // The database's form: yyyy-mm-dd.
+        year = first;
+        const qsizetype m0 = i;
+        month = number(t, i, 2);
+        if (i - m0 != 2 || !expect(t, i, QLatin1Char('-')))
+            return LeituraData::Invalida;
+        const qsizetype d0 = i;
+        day = number(t, i, 2);
+        if (i - d0 != 2)
+            return LeituraData::Invalida;
+    } else {
+        if (i - start > 2 || !expect(t, i, dateSeparator()))
+            return LeituraData::Invalida;
+        day = first;
+        month = number(t, i, 2);
+        if (month < 0 || !expect(t, i, dateSeparator()))
+            return LeituraData::Invalida;
+        const qsizetype y0 = i;
+        year = number(t, i, 4);
+        if (i - y0 == 2)
+            year += year < kSeculoDoisDigitos ? 2000 : 1900;
+        else if (i - y0 != 4)
+            return LeituraData::Invalida;
+    }
+    QTime time(0, 0);
+    if (i < t.size()) {
+        if (!isAsciiBlank(t[i]))
+            return LeituraData::Invalida;
+        while (i < t.size() && isAsciiBlank(t[i]))
+            ++i;
+        const int h = number(t, i, 2);
+        if (h < 0 || !expect(t, i, QLatin1Char(':')))
+            return LeituraData::Invalida;
+        const qsizetype m0 = i;
+        const int m = number(t, i, 2);
+        if (i - m0 != 2)
+            return LeituraData::Invalida;
+        int sec = 0;
+        if (expect(t, i, QLatin1Char(':'))) {
+            const qsizetype s0 = i;
+            sec = number(t, i, 2);
+            if (i - s0 != 2)
+                return LeituraData::Invalida;
+        }
+        if (i != t.size())
+            return LeituraData::Invalida;
+        time = QTime(h, m, sec);
+        if (!time.isValid())
+            return LeituraData::Invalida;
+    }
+    // The zero date and its relatives mean that no date was typed.
+    if (day == 0 || month == 0 || year == 0)
+        return LeituraData::Vazia;
+    const QDate date(year, month, day);
+    if (!date.isValid())
+        return LeituraData::Invalida;
+    *value = QDateTime(date, time, Qt::UTC);
+    return LeituraData::Data;
+}
+
 QString RegionalFormat::dateToStr(const QDate& date)
 {
     return date.toString(QStringLiteral("dd/MM/yyyy"));

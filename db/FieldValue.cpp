@@ -5,6 +5,18 @@
 
 QDateTime FieldValue::zeroDate() { return QDateTime(QDate(1899, 12, 30), QTime(0, 0), Qt::UTC); }
 
+bool FieldValue::isBlank() const
+{
+    if (isNull())
+        return true;
+    if (m_value.typeId() != QMetaType::QString)
+        return false;
+    for (const QChar c : m_value.toString())
+        if (c.unicode() > 32)
+            return false;
+    return true;
+}
+
 QString FieldValue::asString() const
 {
     if (isNull())
@@ -33,6 +45,8 @@ qint64 FieldValue::asInteger() const
         break;
     }
     case QMetaType::QString: {
+        if (isBlank())
+            return 0;
         bool ok = false;
         const qint64 v = m_value.toString().trimmed().toLongLong(&ok);
         if (ok)
@@ -62,6 +76,8 @@ std::optional<double> FieldValue::toFloat() const
     case QMetaType::Double:
         return m_value.toDouble();
     case QMetaType::QString: {
+        if (isBlank())
+            return 0.0;
         double v = 0;
         if (RegionalFormat::readNumberText(m_value.toString(), &v))
             return v;
@@ -80,15 +96,16 @@ QDateTime FieldValue::asDateTime() const
     if (m_value.typeId() == QMetaType::QDateTime)
         return m_value.toDateTime();
     if (m_value.typeId() == QMetaType::QString) {
-        const QString s = m_value.toString().trimmed();
-        const QString datePart = s.section(QLatin1Char(' '), 0, 0);
-        const QString timePart = s.section(QLatin1Char(' '), 1, 1);
-        QDate date = QDate::fromString(datePart, QStringLiteral("dd/MM/yyyy"));
-        if (!date.isValid())
-            date = QDate::fromString(datePart, QStringLiteral("yyyy-MM-dd"));
-        QTime time = timePart.isEmpty() ? QTime(0, 0) : QTime::fromString(timePart, QStringLiteral("HH:mm:ss"));
-        if (date.isValid() && time.isValid())
-            return QDateTime(date, time, Qt::UTC);
+        QDateTime d;
+        switch (RegionalFormat::readDateText(m_value.toString(), &d)) {
+        case RegionalFormat::LeituraData::Data:
+            return d;
+        case RegionalFormat::LeituraData::Vazia:
+            return zeroDate();
+        case RegionalFormat::LeituraData::Invalida:
+            break;
+        }
+        throw AppError(QStringLiteral("'%1' não é uma data válida").arg(m_value.toString()));
     }
     if (m_value.typeId() == QMetaType::Double || m_value.typeId() == QMetaType::LongLong) {
         const double days = m_value.toDouble();

@@ -4,7 +4,8 @@
 #include <QVariant>
 #include <optional>
 
-// One field of the current row, read from either database. NULL reads as "", 0 or 30-12-1899.
+// One field of the current row, read from either database. NULL reads as "", 0 or 30-12-1899;
+// so does a text that holds nothing (empty or blank, as a number or date; a zero date).
 class FieldValue {
 public:
     FieldValue() = default;  // NULL
@@ -15,6 +16,7 @@ public:
     static FieldValue dateTime(const QDateTime& v) { return FieldValue(QVariant(v)); }
 
     bool isNull() const { return !m_value.isValid(); }
+    bool isBlank() const;  // NULL, or a text of blanks (codes 32 and below) only
     QString asString() const;
     qint64 asInteger() const;    // raises AppError when the value is not a whole number
     double asFloat() const;      // raises AppError when the value is not a number

@@ -6,16 +6,6 @@
 #include "entities/CompProd.h"
 #include "entities/Produto.h"
 
-namespace {
-// An empty or blank column is 0; anything else must read as a number.
-double numeroOuZero(const SourceQuery& q, const QString& coluna)
-{
-    if (TextRules::trim(q.fieldText(coluna)).isEmpty())
-        return 0;
-    return q.fieldFloat(coluna);
-}
-}  // namespace
-
 SourceQuery& TClassPreencheDadosProdutos::BuscaProdutosBDOrigem(SourceQuery& qryBusca)
 {
     qryBusca.clearSql();
@@ -50,14 +40,14 @@ void TClassPreencheDadosProdutos::PreencheConverteProdutos(SourceConnection& DbO
             ConverteProdutos.SetFCodFabric(
                 FConversao.FFabricante(q.fieldText(QStringLiteral("FABRICANTE"))));
             ConverteCompProdutos.SetCodProd(ConverteProdutos.CodProd());
-            ConverteCompProdutos.SetPrecoCusto(numeroOuZero(q, QStringLiteral("PRECOCUSTO")));
-            ConverteCompProdutos.setPrecoMedio(numeroOuZero(q, QStringLiteral("CUSTOMEDIO")));
-            ConverteProdutos.SetPreco(numeroOuZero(q, QStringLiteral("PRECOVENDA")));
-            ConverteCompProdutos.SetEstMinimo(numeroOuZero(q, QStringLiteral("ESTMINIMO")));
+            ConverteCompProdutos.SetPrecoCusto(q.fieldFloat(QStringLiteral("PRECOCUSTO")));
+            ConverteCompProdutos.setPrecoMedio(q.fieldFloat(QStringLiteral("CUSTOMEDIO")));
+            ConverteProdutos.SetPreco(q.fieldFloat(QStringLiteral("PRECOVENDA")));
+            ConverteCompProdutos.SetEstMinimo(q.fieldFloat(QStringLiteral("ESTMINIMO")));
             ConverteProdutos.SetUnidEntrada(q.fieldText(QStringLiteral("UNIDADE")));
             ConverteProdutos.SetUnidSaida(ConverteProdutos.UnidEntrada());
-            ConverteProdutos.SetLucro(numeroOuZero(q, QStringLiteral("LUCRO")));
-            ConverteCompProdutos.SetEstMaximo(numeroOuZero(q, QStringLiteral("ESTMAXIMO")));
+            ConverteProdutos.SetLucro(q.fieldFloat(QStringLiteral("LUCRO")));
+            ConverteCompProdutos.SetEstMaximo(q.fieldFloat(QStringLiteral("ESTMAXIMO")));
 
             // A short value is taken as a class code; a longer one is an NCM to look up, unless
             // it holds nothing but mask and blanks, which is no NCM at all.
@@ -74,7 +64,7 @@ void TClassPreencheDadosProdutos::PreencheConverteProdutos(SourceConnection& DbO
             const QString fornecedorLimpo = TextRules::trim(fornecedor);
             if (!fornecedorLimpo.isEmpty() && fornecedorLimpo != QLatin1String("0"))
                 ConverteProdutos.SetPrincipalFornecedor(fornecedor);
-            ConverteProdutos.SetPeso(numeroOuZero(q, QStringLiteral("PESO")));
+            ConverteProdutos.SetPeso(q.fieldFloat(QStringLiteral("PESO")));
             ConverteProdutos.SetDescricao2(q.fieldText(QStringLiteral("DESCRICAOSIMPLES")));
             ConverteProdutos.SetAtivado(
                 q.fieldText(QStringLiteral("ATIVO")) == QLatin1String("0") ? QStringLiteral("N")
@@ -86,9 +76,9 @@ void TClassPreencheDadosProdutos::PreencheConverteProdutos(SourceConnection& DbO
                 TextRules::upper(q.fieldText(QStringLiteral("FRACIONADO"))) == QLatin1String("FALSE")
                     ? QStringLiteral("N")
                     : QStringLiteral("S"));
-            ConverteProdutos.SetPreco2(numeroOuZero(q, QStringLiteral("PRECOPRAZO")));
-            ConverteProdutos.SetPreco3(numeroOuZero(q, QStringLiteral("PRECOPROMOCAO")));
-            ConverteProdutos.SetPreco4(numeroOuZero(q, QStringLiteral("PRECOCINCO")));
+            ConverteProdutos.SetPreco2(q.fieldFloat(QStringLiteral("PRECOPRAZO")));
+            ConverteProdutos.SetPreco3(q.fieldFloat(QStringLiteral("PRECOPROMOCAO")));
+            ConverteProdutos.SetPreco4(q.fieldFloat(QStringLiteral("PRECOCINCO")));
             ConverteProdutos.SetCampoLivre3(q.fieldText(QStringLiteral("REGISTROMS")));
             ConverteProdutos.SetCodTipoProduto(QStringLiteral("00"));
             ConverteProdutos.SetTipoProd(QStringLiteral("R"));
