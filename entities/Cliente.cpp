@@ -88,8 +88,8 @@ void TConverteCliente::SetNomeFantasia(const QString& Value)
 void TConverteCliente::SetEndereco(const QString& Value) { FEndereco = textoAparado(Value, 60); }
 void TConverteCliente::SetEnderecoEntr(const QString& Value) { FEnderecoEntr = textoAparado(Value, 60); }
 void TConverteCliente::SetEnderecoCob(const QString& Value) { FEnderecoCob = textoAparado(Value, 60); }
-void TConverteCliente::SetBairro(const QString& Value) { FBairro = textoCortado(Value, 30); }
-void TConverteCliente::SetBairroEntr(const QString& Value) { FBairroEntr = textoCortado(Value, 30); }
+void TConverteCliente::SetBairro(const QString& Value) { FBairro = textoAparado(Value, 30); }
+void TConverteCliente::SetBairroEntr(const QString& Value) { FBairroEntr = textoAparado(Value, 30); }
 
 void TConverteCliente::SetBairroCob(const QString& Value)
 {
@@ -117,7 +117,7 @@ void TConverteCliente::SetNomeCidadeCob(const QString& Value) { FNomeCidadeCob =
 // state of the city, so that the two agree.
 void TConverteCliente::SetEstado(const QString& Value)
 {
-    FEstado = TextRules::upperWin1252(textoCortado(Value, 2));
+    FEstado = TextRules::upperWin1252(textoAparado(Value, 2));
 }
 
 void TConverteCliente::SetEstadoEntr(const QString& Value)
@@ -148,7 +148,7 @@ void TConverteCliente::SetCepCob(const QString& Value) { FCepCob = documento(*th
 void TConverteCliente::SetCgcCpf(const QString& Value) { FCgcCpf = documento(*this, Value, 18, true); }
 void TConverteCliente::SetInscEst(const QString& Value) { FInscEst = documento(*this, Value, 15, true); }
 void TConverteCliente::SetInscMunicipal(const QString& Value) { FInscMunicipal = documento(*this, Value, 15, false); }
-void TConverteCliente::SetPessoa_FJ(const QString& Value) { FPessoa_FJ = TextRules::left(semAspas(Value), 1); }
+void TConverteCliente::SetPessoa_FJ(const QString& Value) { FPessoa_FJ = textoAparado(Value, 1); }
 
 // Telephones: the mask and the telephone rules run on the whole number, the cut comes last,
 // so the digits of a masked number are not lost to its punctuation.
@@ -175,7 +175,7 @@ void TConverteCliente::SetCelular(const QString& Value)
 
 void TConverteCliente::SetEmail(const QString& Value) { FEmail = textoAparado(Value, 60); }
 void TConverteCliente::SetHomePage(const QString& Value) { FHomePage = textoAparado(Value, 30); }
-void TConverteCliente::SetAtivo(const QString& Value) { FAtivo = TextRules::left(semAspas(Value), 1); }
+void TConverteCliente::SetAtivo(const QString& Value) { FAtivo = textoAparado(Value, 1); }
 void TConverteCliente::SetNomeMae(const QString& Value) { FNomeMae = semAspas(Value); }
 void TConverteCliente::SetNomePai(const QString& Value) { FNomePai = semAspas(Value); }
 void TConverteCliente::SetCliBloqueado(const QString& Value) { FCliBloqueado = TextRules::left(semAspas(Value), 1); }

@@ -77,14 +77,14 @@ void TConverteFornece::SetComplemento(const QString& Value)
     FComplemento = TextRules::trim(TextRules::left(semApostrofos(Value), 60));
 }
 
-void TConverteFornece::SetEstado(const QString& Value) { FEstado = TextRules::left(semApostrofos(Value), 2); }
+void TConverteFornece::SetEstado(const QString& Value) { FEstado = TextRules::left(codigoLimpo(Value), 2); }
 
 void TConverteFornece::SetInscMunicipal(const QString& Value)
 {
     FInscMunicipal = TextRules::left(TiraMascara(semApostrofos(Value)), 15);
 }
 
-void TConverteFornece::SetPessoa_FJ(const QString& Value) { FPessoa_FJ = TextRules::left(semApostrofos(Value), 1); }
+void TConverteFornece::SetPessoa_FJ(const QString& Value) { FPessoa_FJ = TextRules::left(codigoLimpo(Value), 1); }
 
 void TConverteFornece::SetCgcCpf(const QString& Value)
 {

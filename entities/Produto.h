@@ -169,7 +169,7 @@ public:
     void SetDescricao(const QString& Value);
     void SetDescricao2(const QString& Value);
     void SetDescricao3(const QString& Value);
-    void SetReferencia(const QString& Value) { FReferencia = Value; }
+    void SetReferencia(const QString& Value);
     void SetRefFabricante(const QString& Value);
     void SetUnidEntrada(const QString& Value);
     void SetUnidSaida(const QString& Value);

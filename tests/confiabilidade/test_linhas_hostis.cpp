@@ -251,7 +251,7 @@ TEST_F(HostileRows, CustomersArriveWithTheNormalizedValue)
           {"BAIRRO", "\x01" "Centro\x7F"}, {"OBSERVACAO", "linha 1\nlinha 2\r\n"},
           {"TELEFONE", "\t(31) 3333-4444\n"}, {"CEP", "30130\t000"}, {"RESPONSAVEL", "\x01 Pedro\x01"}},
          {{"CODCLIENTE", "00000004"}, {"NOME", "João\x01 da\nSilva\x7F"}, {"ENDERECO", "Rua A\tnº 5"},
-          {"BAIRRO", "\x01" "Centro\x7F"}, {"OBSERVACAO", "linha 1\nlinha 2\r\n"}, {"FONE", "3133334444"},
+          {"BAIRRO", "Centro\x7F"}, {"OBSERVACAO", "linha 1\nlinha 2\r\n"}, {"FONE", "3133334444"},
           {"CEP", "30130000"}, {"CONTATO", "Pedro"}}},
         {"caractere nulo no meio de um texto", {{"CONTROLE", "5"}, {"NOME", comNulo("Ana", "Maria")}},
          {{"CODCLIENTE", "00000005"}, {"NOME", comNulo("Ana", "Maria")}}},
@@ -349,7 +349,7 @@ TEST_F(HostileRows, ProductsArriveWithTheNormalizedValue)
          {{"CONTROLE", "3"}, {"PRODUTO", "\x01Soro\tfisiológico\x7F\n"}, {"DESCRICAOSIMPLES", "\tGotas\x01\n"},
           {"MARCA", "\tMarca\x01"}, {"REGISTROMS", " MS\t123 "}, {"UNIDADE", "CX\t"}},
          {{"CODPROD", "000003"}, {"DESCRICAO", "Soro\tfisiológico\x7F"}, {"DESCRICAO2", "\tGotas\x01\n"},
-          {"CAMPOLIVRE1", "Marca"}, {"CAMPOLIVRE3", "MS\t123"}, {"UNIDADEENT", "CX\t"}, {"UNIDADESAIDA", "CX\t"}}},
+          {"CAMPOLIVRE1", "Marca"}, {"CAMPOLIVRE3", "MS\t123"}, {"UNIDADEENT", "CX"}, {"UNIDADESAIDA", "CX"}}},
         // The product setters keep both kinds of quotes.
         {"aspas simples e duplas",
          {{"CONTROLE", "4"}, {"PRODUTO", "Caixa 10\" c/ 'tampa'"}, {"CODIGOBARRA", "78'91\"00"}, {"MARCA", "''"}},

@@ -107,7 +107,7 @@ TEST_F(SupplierRecord, EachSetterNormalizesItsValue)
         // Cut to 60 first, trimmed afterwards: the blank at position 60 goes.
         {pComplemento, rep('a', 59) + " b", rep('a', 59)},
         {pComplemento, "  apto 1  ", "apto 1"},
-        {pEstado, " mg", " m"},
+        {pEstado, " mg ", "mg"},
         {pEstado, "mg", "mg"},
         {pEstado, "Minas", "Mi"},
         {pInscMunicipal, "12.345-6", "123456"},

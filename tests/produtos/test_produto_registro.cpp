@@ -77,7 +77,7 @@ std::vector<CasoSetter> casosSetter()
         {PROP(SetDescricao, Descricao), "  Dipirona  ", "Dipirona"},
         {PROP(SetDescricao2, Descricao2), " " + sessenta, " " + QString(49, QLatin1Char('A'))},
         {PROP(SetDescricao3, Descricao3), sessenta, QString(50, QLatin1Char('A'))},
-        {PROP(SetReferencia, Referencia), " 789 ", " 789 "},
+        {PROP(SetReferencia, Referencia), " 789 ", "789"},
         {PROP(SetRefFabricante, RefFabricante), "  ABC  ", "ABC"},
         {PROP(SetRefFabricante, RefFabricante), sessenta, QString(20, QLatin1Char('A'))},
         {PROP(SetUnidEntrada, UnidEntrada), "CAIXA12", "CAIXA1"},
