@@ -43,8 +43,8 @@ const std::vector<EstruturaConversao::Corte>& EstruturaConversao::cortes()
     static const std::vector<Corte> c = {
         {"CLIENTES", "NOME", "CLIENTE.NOME", 60, Corte::Aparado, '"'},
         {"CLIENTES", "ENDERECO", "CLIENTE.ENDERECO", 60, Corte::Aparado, '"'},
-        {"CLIENTES", "BAIRRO", "CLIENTE.BAIRRO", 30, Corte::Inteiro, '"'},
-        {"CLIENTES", "ESTADO", "CLIENTE.ESTADO", 2, Corte::Inteiro, '"'},
+        {"CLIENTES", "BAIRRO", "CLIENTE.BAIRRO", 30, Corte::Aparado, '"'},
+        {"CLIENTES", "ESTADO", "CLIENTE.ESTADO", 2, Corte::Aparado, '"'},
         {"CLIENTES", "RESPONSAVEL", "CLIENTE.CONTATO", 50, Corte::Aparado, '"'},
         {"CLIENTES", "IDENTIDADE", "CLIENTE.CAMPOLIVRE1", 20, Corte::Inteiro, '"'},
         {"CLIENTES", "ESTADOCIVIL", "CLIENTE.CAMPOLIVRE2", 20, Corte::Inteiro, '"'},
@@ -53,20 +53,20 @@ const std::vector<EstruturaConversao::Corte>& EstruturaConversao::cortes()
         {"CLIENTES", "OBSERVACAO", "CLIENTE.OBSERVACAO", 100, Corte::Inteiro, '"'},
         {"CLIENTES", "EMPRESATRABALHO", "CLIENTE.CAMPOLIVRE5", 40, Corte::Inteiro, '"'},
         {"CLIENTES", "REFERENCIA", "CLIENTE.CAMPOLIVRE6", 40, Corte::Inteiro, '"'},
-        {"CLIENTES", "PESSOA", "CLIENTE.PESSOA_FJ", 1, Corte::Inteiro, '"'},
-        {"CLIENTES", "ATIVO", "CLIENTE.ATIVO", 1, Corte::Inteiro, '"'},
+        {"CLIENTES", "PESSOA", "CLIENTE.PESSOA_FJ", 1, Corte::Aparado, '"'},
+        {"CLIENTES", "ATIVO", "CLIENTE.ATIVO", 1, Corte::Aparado, '"'},
         {"FORNECEDORES", "EMPRESA", "FORNECE.NOME", 50, Corte::Aparado, '\''},
         {"FORNECEDORES", "ENDERECO", "FORNECE.ENDERECO", 50, Corte::Inteiro, '\''},
         {"FORNECEDORES", "BAIRRO", "FORNECE.BAIRRO", 30, Corte::Aparado, '\''},
-        {"FORNECEDORES", "ESTADO", "FORNECE.ESTADO", 2, Corte::Inteiro, '\''},
+        {"FORNECEDORES", "ESTADO", "FORNECE.ESTADO", 2, Corte::Aparado, '\''},
         {"FORNECEDORES", "OBSERVACAO", "FORNECE.OBSERVACAO", 100, Corte::Inteiro, '\''},
-        {"FORNECEDORES", "PESSOA", "FORNECE.PESSOA_FJ", 1, Corte::Inteiro, '\''},
+        {"FORNECEDORES", "PESSOA", "FORNECE.PESSOA_FJ", 1, Corte::Aparado, '\''},
         {"GRUPOSPRODUTOS", "CONTROLE", "GRUPROD.CODGRUPO", 3, Corte::Ultimos, 0},
         {"GRUPOSPRODUTOS", "GRUPO", "GRUPROD.DESCRICAO", 30, Corte::Aparado, 0},
         {"PRODUTOS", "PRODUTO", "PRODUTO.DESCRICAO", 50, Corte::Inteiro, 0},
         {"PRODUTOS", "GRUPO", "PRODUTO.CODGRUPO", 3, Corte::Ultimos, 0},
         {"PRODUTOS", "FABRICANTE", "CADFABR.DESCRICAO", 30, Corte::Inteiro, 0},
-        {"PRODUTOS", "UNIDADE", "PRODUTO.UNIDADEENT", 6, Corte::Inteiro, 0},
+        {"PRODUTOS", "UNIDADE", "PRODUTO.UNIDADEENT", 6, Corte::Aparado, 0},
         {"PRODUTOS", "MARCA", "PRODUTO.CAMPOLIVRE1", 20, Corte::Aparado, 0},
         {"PRODUTOS", "DESCRICAOSIMPLES", "PRODUTO.DESCRICAO2", 50, Corte::Inteiro, 0},
         {"PRODUTOS", "APLICACAO", "PRODUTO.CAMPOLIVRE2", 20, Corte::Aparado, 0},
@@ -80,7 +80,32 @@ int EstruturaConversao::medida(const Corte& c, const QString& v)
     QString t = v;
     if (c.aspas)
         t.remove(QLatin1Char(c.aspas));
-    return c.medida == Corte::Inteiro ? static_cast<int>(t.size()) : static_cast<int>(TextRules::trim(t).size());
+    if (c.medida != Corte::Inteiro)
+        return static_cast<int>(TextRules::trim(t).size());
+    qsizetype n = t.size();
+    while (n > 0 && t[n - 1].unicode() <= 32)
+        --n;
+    return static_cast<int>(n);
+}
+
+const std::vector<EstruturaConversao::Leitura>& EstruturaConversao::leituras()
+{
+    static const std::vector<Leitura> l = {
+        {"CLIENTES", "DATA", Leitura::Data},
+        {"CLIENTES", "DATACADASTRO", Leitura::Data},
+        {"CLIENTES", "LIMITECREDITO", Leitura::Numero},
+        {"PRODUTOS", "PRECOCUSTO", Leitura::Numero},
+        {"PRODUTOS", "CUSTOMEDIO", Leitura::Numero},
+        {"PRODUTOS", "PRECOVENDA", Leitura::Numero},
+        {"PRODUTOS", "ESTMINIMO", Leitura::Numero},
+        {"PRODUTOS", "LUCRO", Leitura::Numero},
+        {"PRODUTOS", "ESTMAXIMO", Leitura::Numero},
+        {"PRODUTOS", "PESO", Leitura::Numero},
+        {"PRODUTOS", "PRECOPRAZO", Leitura::Numero},
+        {"PRODUTOS", "PRECOPROMOCAO", Leitura::Numero},
+        {"PRODUTOS", "PRECOCINCO", Leitura::Numero},
+    };
+    return l;
 }
 
 QStringList EstruturaConversao::tabelasDestino(const QString& chave)

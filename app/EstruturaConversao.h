@@ -48,8 +48,18 @@ public:
         char aspas;           // the quote character the rule drops first, or 0
     };
     static const std::vector<Corte>& cortes();
-    // The length the rule of c measures in the value v.
+    // The length the rule of c measures in the value v: up to its last character that is no
+    // blank, since blanks at the end are no part of what is stored.
     static int medida(const Corte& c, const QString& v);
+
+    // A source column the filler reads as a date or a number rather than as text.
+    struct Leitura {
+        enum Tipo { Data, Numero };
+        const char* chave;   // run-parameter key
+        const char* coluna;  // source column
+        Tipo tipo;
+    };
+    static const std::vector<Leitura>& leituras();
 
     // Rows of a source table; raises AppError when it cannot be read.
     static qint64 contaOrigem(SourceConnection& origem, const QString& tabela);

@@ -130,113 +130,154 @@ bool VerificacaoPrevia::verificaOrigem(SourceConnection& origem)
         });
         if (incompleta)
             continue;
-        // Characters the target cannot store, wherever they stand in the columns read, and the
-        // values the rules will shorten, in one pass over the rows.
-        const QStringList colunas = EstruturaConversao::colunasOrigem(chave);
-        struct Medicao {
-            const EstruturaConversao::Corte* corte;
-            qint64 cortados = 0;
-            int maior = 0;
-            QString controleDoMaior;
-        };
-        std::vector<Medicao> medicoes;
-        for (const auto& c : EstruturaConversao::cortes())
-            if (chave == QLatin1String(c.chave))
-                medicoes.push_back({&c, 0, 0, QString()});
-        SourceQuery q(origem);
-        q.setSql(QStringLiteral("SELECT ") + colunas.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + tabela);
-        q.open();
-        for (; !q.eof(); q.next()) {
-            const QString controle = q.fieldText(QStringLiteral("CONTROLE"));
-            for (const QString& c : colunas) {
-                const QString v = q.fieldText(c);
-                for (int i = 0; i < v.size(); ++i) {
-                    if (!Win1252::canEncode(v[i])) {
-                        Achado a;
-                        a.erro = true;
-                        a.lado = QStringLiteral("origem");
-                        a.tabela = tabela;
-                        a.campo = c;
-                        a.controle = controle;
-                        a.valor = v;
-                        a.problema = QStringLiteral("caractere %1 não pode ser gravado no destino (WIN1252)")
-                                         .arg(Win1252::codePoint(v, i));
-                        a.tipo = QStringLiteral("caracteres que o destino não pode gravar (WIN1252)");
-                        achado(std::move(a));
-                        break;
-                    }
-                }
-            }
-            for (Medicao& m : medicoes) {
-                const int n = EstruturaConversao::medida(*m.corte, q.fieldText(QLatin1String(m.corte->coluna)));
-                if (n <= m.corte->largura)
-                    continue;
-                ++m.cortados;
-                if (n > m.maior) {
-                    m.maior = n;
-                    m.controleDoMaior = controle;
-                }
-            }
-        }
-        for (const Medicao& m : medicoes) {
-            if (m.cortados == 0)
-                continue;
-            const QString regra = m.corte->medida == EstruturaConversao::Corte::Ultimos
-                                      ? QStringLiteral("ficam os %1 últimos caracteres").arg(m.corte->largura)
-                                      : QStringLiteral("ficam os %1 primeiros caracteres").arg(m.corte->largura);
-            Achado a;
-            a.erro = false;
-            a.lado = QStringLiteral("origem");
-            a.tabela = tabela;
-            a.campo = QLatin1String(m.corte->coluna);
-            a.problema = QStringLiteral("%1 valores serão cortados ao gravar %2 (%3); o mais longo (CONTROLE %4) tem "
-                                        "%5 caracteres e ficará com %6")
-                             .arg(m.cortados)
-                             .arg(QLatin1String(m.corte->destino), regra, ProgressWalk::chaveLegivel(m.controleDoMaior))
-                             .arg(m.maior)
-                             .arg(m.corte->largura);
-            achado(std::move(a));
-        }
+        leLinhas(origem, chave, tabela);
     }
     if (faltas.empty())
-        avisosDaOrigem(origem);
+        contaLinhasOrigem(origem);
     return faltas.empty();
 }
 
-void VerificacaoPrevia::avisosDaOrigem(SourceConnection& origem)
+namespace {
+// The flags a filler reads otherwise than they look: a product is active unless ATIVO is "0",
+// and fractional unless FRACIONADO is FALSE; anything but the two forms is a surprise.
+struct Sinal {
+    const char* chave;
+    const char* coluna;
+    bool (*comoParece)(const QString&);
+    const char* problema;
+};
+const Sinal kSinais[] = {
+    {"PRODUTOS", "ATIVO", [](const QString& v) { return v == QLatin1String("0") || v == QLatin1String("1"); },
+     "valor diferente de 0 e 1 (por exemplo N, vazio ou nulo): será lido como ativo (S)"},
+    {"PRODUTOS", "FRACIONADO",
+     [](const QString& v) {
+         const QString u = v.toUpper();
+         return u == QLatin1String("TRUE") || u == QLatin1String("FALSE");
+     },
+     "valor diferente de TRUE e FALSE (por exemplo S, N, 0, vazio ou nulo): será lido como fracionado (S)"},
+};
+}  // namespace
+
+void VerificacaoPrevia::leLinhas(SourceConnection& origem, const QString& chave, const QString& tabela)
 {
-    // Values the rules read otherwise than they look, or replace: counted per field, so the
-    // operator learns of them before a run writes them so.
-    struct Contagem {
-        const char* chave;
-        const char* tabela;
-        const char* campo;
-        const char* condicao;
-        const char* problema;
-    };
-    static const Contagem contagens[] = {
-        {"CLIENTES", "TBCLIENTES", "DATA", "DATA IS NULL OR YEAR(DATA) = 0 OR MONTH(DATA) = 0 OR DAY(DATA) = 0",
-         "%1 datas vazias ou inválidas: serão gravadas como 30/12/1899"},
-        {"CLIENTES", "TBCLIENTES", "DATACADASTRO",
-         "DATACADASTRO IS NULL OR YEAR(DATACADASTRO) = 0 OR MONTH(DATACADASTRO) = 0 OR DAY(DATACADASTRO) = 0",
-         "%1 datas vazias ou inválidas: serão gravadas como 30/12/1899"},
-        {"PRODUTOS", "TBESTOQUE", "ATIVO", "ATIVO IS NULL OR BINARY ATIVO NOT IN (BINARY '0', BINARY '1')",
-         "%1 valores diferentes de 0 e 1 (por exemplo N, vazio ou nulo): serão lidos como ativo (S)"},
-        {"PRODUTOS", "TBESTOQUE", "FRACIONADO",
-         "FRACIONADO IS NULL OR BINARY UPPER(FRACIONADO) NOT IN (BINARY 'TRUE', BINARY 'FALSE')",
-         "%1 valores diferentes de TRUE e FALSE (por exemplo S, N, 0, vazio ou nulo): serão lidos como fracionado (S)"},
-    };
-    for (const Contagem& c : contagens) {
-        if (!m_opcoes.grupos.contains(QLatin1String(c.chave)))
-            continue;
-        SourceQuery q(origem);
-        q.setSql(QStringLiteral("SELECT COUNT(*) AS N FROM %1 WHERE %2").arg(QLatin1String(c.tabela), QLatin1String(c.condicao)));
-        q.open();
-        const qint64 n = q.field(QStringLiteral("N")).asInteger();
-        if (n > 0)
-            achado(false, QStringLiteral("origem"), QStringLiteral("%1.%2").arg(QLatin1String(c.tabela), QLatin1String(c.campo)),
-                   QString::fromUtf8(c.problema).arg(n));
+    // One pass over the rows reads every field the filler reads, as it reads it, and names each
+    // field of each row that a run would stop at, store otherwise than it stands, or cut.
+    const QStringList colunas = EstruturaConversao::colunasOrigem(chave);
+    std::vector<const EstruturaConversao::Corte*> cortes;
+    for (const auto& c : EstruturaConversao::cortes())
+        if (chave == QLatin1String(c.chave))
+            cortes.push_back(&c);
+    std::vector<const EstruturaConversao::Leitura*> leituras;
+    for (const auto& l : EstruturaConversao::leituras())
+        if (chave == QLatin1String(l.chave))
+            leituras.push_back(&l);
+    std::vector<const Sinal*> sinais;
+    for (const Sinal& x : kSinais)
+        if (chave == QLatin1String(x.chave))
+            sinais.push_back(&x);
+
+    SourceQuery q(origem);
+    q.setSql(QStringLiteral("SELECT ") + colunas.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + tabela);
+    q.open();
+    for (; !q.eof(); q.next()) {
+        const QString controle = q.fieldText(QStringLiteral("CONTROLE"));
+        const auto linha = [&](bool erro, const QString& campo, const QString& valor, const QString& problema,
+                               const QString& tipo) {
+            Achado a;
+            a.erro = erro;
+            a.lado = QStringLiteral("origem");
+            a.tabela = tabela;
+            a.campo = campo;
+            a.controle = controle;
+            a.valor = valor;
+            a.problema = problema;
+            a.tipo = tipo;
+            achado(std::move(a));
+        };
+        QStringList duplos;  // fields left double-encoded
+        for (const SourceQuery::TextFix& f : q.textFixes()) {
+            if (f.applied) {
+                linha(false, f.field, f.sent, QStringLiteral("texto com codificação dupla: será gravado corrigido, '%1'").arg(f.repaired),
+                      QStringLiteral("textos com codificação dupla, corrigidos ao ler"));
+            } else if (f.repaired.isEmpty()) {
+                duplos.append(f.field);
+                linha(true, f.field, f.sent,
+                      QStringLiteral("texto com codificação dupla só em parte: não pode ser corrigido sem adivinhar e "
+                                     "seria gravado como está; corrija-o na origem"),
+                      QStringLiteral("textos com codificação dupla só em parte"));
+            } else {
+                duplos.append(f.field);
+                linha(true, f.field, f.sent,
+                      QStringLiteral("texto com codificação dupla: seria gravado como está, sem a correção para '%1' "
+                                     "(desligada por --sem-reparo)").arg(f.repaired),
+                      QStringLiteral("textos com codificação dupla, não corrigidos (--sem-reparo)"));
+            }
+        }
+        // Characters the target cannot store, wherever they stand in the columns read.
+        for (const QString& c : colunas) {
+            const QString v = q.fieldText(c);
+            for (int i = 0; i < v.size(); ++i) {
+                if (Win1252::canEncode(v[i]))
+                    continue;
+                linha(true, c, v,
+                      QStringLiteral("caractere %1 não pode ser gravado no destino (WIN1252)%2")
+                          .arg(Win1252::codePoint(v, i),
+                               duplos.contains(c.toUpper()) ? QStringLiteral(", por causa da codificação dupla") : QString()),
+                      QStringLiteral("caracteres que o destino não pode gravar (WIN1252)"));
+                break;
+            }
+        }
+        for (const EstruturaConversao::Leitura* l : leituras) {
+            const QString c = QLatin1String(l->coluna);
+            const FieldValue v = q.field(c);
+            const QString valor = v.asString();
+            if (l->tipo == EstruturaConversao::Leitura::Data) {
+                QDateTime d;
+                try {
+                    d = v.asDateTime();
+                } catch (const AppError& e) {
+                    linha(true, c, valor, e.message(), QStringLiteral("datas que a conversão não lê"));
+                    continue;
+                }
+                if (d == FieldValue::zeroDate())
+                    linha(false, c, valor,
+                          QStringLiteral("data vazia, nula ou zerada: será gravada como 30/12/1899"),
+                          QStringLiteral("datas vazias, nulas ou zeradas: serão gravadas como 30/12/1899"));
+            } else if (!v.toFloat()) {
+                linha(true, c, valor, QStringLiteral("'%1' não é um valor numérico válido").arg(valor),
+                      QStringLiteral("números que a conversão não lê"));
+            } else if (v.isBlank()) {
+                linha(false, c, valor, QStringLiteral("número vazio ou nulo: será gravado como 0"),
+                      QStringLiteral("números vazios ou nulos: serão gravados como 0"));
+            }
+        }
+        for (const Sinal* x : sinais) {
+            const QString c = QLatin1String(x->coluna);
+            const QString v = q.fieldText(c);
+            if (q.fieldIsNull(c) || !x->comoParece(v))
+                linha(false, c, v, QString::fromUtf8(x->problema), QString::fromUtf8(x->problema));
+        }
+        for (const EstruturaConversao::Corte* corte : cortes) {
+            const QString c = QLatin1String(corte->coluna);
+            const QString v = q.fieldText(c);
+            const int n = EstruturaConversao::medida(*corte, v);
+            if (n <= corte->largura)
+                continue;
+            const QString regra = corte->medida == EstruturaConversao::Corte::Ultimos
+                                      ? QStringLiteral("ficam os %1 últimos caracteres").arg(corte->largura)
+                                      : QStringLiteral("ficam os %1 primeiros caracteres").arg(corte->largura);
+            linha(false, c, v,
+                  QStringLiteral("será cortado ao gravar %1 (%2): tem %3 caracteres e ficará com %4")
+                      .arg(QLatin1String(corte->destino), regra)
+                      .arg(n)
+                      .arg(corte->largura),
+                  QStringLiteral("valores que serão cortados ao gravar %1 (%2)").arg(QLatin1String(corte->destino), regra));
+        }
     }
+}
+
+void VerificacaoPrevia::contaLinhasOrigem(SourceConnection& origem)
+{
     for (const QString& chave : m_opcoes.grupos)
         m_linhasOrigem[chave] = EstruturaConversao::contaOrigem(origem, EstruturaConversao::tabelaOrigem(chave));
 }
@@ -322,6 +363,9 @@ void VerificacaoPrevia::rodaEnsaio(TargetDatabase& db)
     TargetTransaction transacao(&db);
     SemTela tela(db, transacao);
     SourceConnection origem(m_opcoes.origem);
+    // Unreadable numbers and dates are named, field by field, by the reading of the rows; the
+    // trial reads them as NULL and goes on to what else the row would meet.
+    origem.setLenientReading(true);
     ListaParametros params;
     for (const QString& chave : m_opcoes.grupos)
         params.setValue(chave, QStringLiteral("S"));

@@ -39,7 +39,8 @@ public:
 private:
     bool verificaOrigem(SourceConnection& origem);  // false when a table or column is missing
     bool verificaDestino(TargetDatabase& destino);
-    void avisosDaOrigem(SourceConnection& origem);
+    void leLinhas(SourceConnection& origem, const QString& chave, const QString& tabela);
+    void contaLinhasOrigem(SourceConnection& origem);
     // The trial run on the scratch copy, which it alters freely, in its steps: the copy loses
     // what would stop the trial at the first problem and learns the source row of every row
     // written; the conversion runs on it; then its overlong values and shared codes are read.

@@ -372,22 +372,31 @@ TEST_F(Batch, CheckWarnsOfWhatARunChangesSilently)
     Saida out;
     VerificacaoPrevia v(opcoes);
     EXPECT_EQ(v.executar(out.f), 0) << out.texto().toStdString();
-    std::map<QString, QString> avisos;
-    for (const auto& a : v.achados())
-        if (!a.erro)
-            avisos[a.onde] = a.problema;
-    const std::vector<std::pair<QString, QString>> esperados = {
-        {QStringLiteral("origem TBCLIENTES.DATA"), QStringLiteral("2 datas vazias ou inválidas: serão gravadas como 30/12/1899")},
-        {QStringLiteral("origem TBCLIENTES.DATACADASTRO"), QStringLiteral("2 datas vazias ou inválidas")},
-        {QStringLiteral("origem TBESTOQUE.ATIVO"), QStringLiteral("1 valores diferentes de 0 e 1")},
-        {QStringLiteral("origem TBESTOQUE.FRACIONADO"), QStringLiteral("1 valores diferentes de TRUE e FALSE")},
-        {QStringLiteral("destino GRUPROD"),
-         QStringLiteral("a tabela de origem TBGRUPO está vazia e GRUPROD tem 1 linhas: a conversão vai esvaziá-la")},
+    // Each notice names its row: a spreadsheet of the report leads to every one.
+    struct Esperado {
+        const char* onde;
+        std::vector<const char*> controles;
+        const char* problema;
     };
-    for (const auto& [onde, texto] : esperados) {
-        SCOPED_TRACE(onde.toStdString());
-        ASSERT_TRUE(avisos.count(onde)) << out.texto().toStdString();
-        EXPECT_TRUE(avisos[onde].startsWith(texto)) << avisos[onde].toStdString();
+    const std::vector<Esperado> esperados = {
+        {"origem TBCLIENTES.DATA", {"2", "3"}, "data vazia, nula ou zerada: será gravada como 30/12/1899"},
+        {"origem TBCLIENTES.DATACADASTRO", {"2", "3"}, "data vazia, nula ou zerada"},
+        {"origem TBESTOQUE.ATIVO", {"1"}, "valor diferente de 0 e 1"},
+        {"origem TBESTOQUE.FRACIONADO", {"1"}, "valor diferente de TRUE e FALSE"},
+        {"destino GRUPROD", {""},
+         "a tabela de origem TBGRUPO está vazia e GRUPROD tem 1 linhas: a conversão vai esvaziá-la"},
+    };
+    for (const Esperado& e : esperados) {
+        SCOPED_TRACE(e.onde);
+        QStringList achados;
+        for (const auto& a : v.achados())
+            if (!a.erro && a.onde == QLatin1String(e.onde) && a.problema.startsWith(QString::fromUtf8(e.problema)))
+                achados.append(a.controle);
+        QStringList esperadas;
+        for (const char* c : e.controles)
+            esperadas.append(QString::fromUtf8(c));
+        achados.sort();
+        EXPECT_EQ(achados, esperadas) << out.texto().toStdString();
     }
 }
 
@@ -459,7 +468,7 @@ TEST_F(Batch, CheckNamesEveryFailingRowInOnePassAndWritesThemAsCsv)
         {"destino CLIENTE.CODCLIENTE", " 1021", "código '00001021' repetido: 3 chaves"},
         {"destino CLIENTE.CODCLIENTE", "00001021", "código '00001021' repetido: 3 chaves"},
         {"origem TBESTOQUE", "1", "campo compprod.precomedio"},
-        {"origem TBESTOQUE", "2", "PRECOVENDA"},
+        {"origem TBESTOQUE.PRECOVENDA", "2", "'12,50abc' não é um valor numérico válido"},
     };
     std::vector<Esperado> todos = esperados;
     for (const char* k : {"50", "51", "52", "53", "54", "55", "56"})
@@ -501,8 +510,8 @@ TEST_F(Batch, CheckNamesEveryFailingRowInOnePassAndWritesThemAsCsv)
     }));
 }
 
-// Every value the rules will shorten is announced per field, with the count and the longest
-// length; and what the check announces is what a real run then writes.
+// Every value the rules will shorten is announced per row, with its length before and after; and
+// what the check announces is what a real run then writes.
 TEST_F(Batch, CheckAnnouncesEveryCutAndTheRunCutsThere)
 {
     s.exec(QStringLiteral("INSERT INTO TBFORNECEDOR (CONTROLE, EMPRESA) VALUES (1, 'Distribuidora')"));
@@ -534,22 +543,27 @@ TEST_F(Batch, CheckAnnouncesEveryCutAndTheRunCutsThere)
     Saida out;
     VerificacaoPrevia v(opcoes);
     EXPECT_EQ(v.executar(out.f), 0) << out.texto().toStdString();
-    std::map<QString, QString> avisos;
-    for (const auto& a : v.achados())
-        if (!a.erro)
-            avisos[a.onde] = a.problema;
     for (const auto& c : EstruturaConversao::cortes()) {
         SCOPED_TRACE(c.coluna);
         const QString onde = QStringLiteral("origem %1.%2").arg(tabela.at(QLatin1String(c.chave)), QLatin1String(c.coluna));
-        ASSERT_TRUE(avisos.count(onde)) << out.texto().toStdString();
         const bool observacao = onde == QLatin1String("origem TBCLIENTES.OBSERVACAO");
-        const int maior = c.medida == EstruturaConversao::Corte::Ultimos ? 4 : observacao ? 150 : c.largura + 5;
-        EXPECT_TRUE(avisos[onde].startsWith(QStringLiteral("%1 valores serão cortados ao gravar %2 (")
-                                                .arg(observacao ? 2 : 1)
-                                                .arg(QLatin1String(c.destino))))
-            << avisos[onde].toStdString();
-        EXPECT_TRUE(avisos[onde].endsWith(QStringLiteral("tem %1 caracteres e ficará com %2").arg(maior).arg(c.largura)))
-            << avisos[onde].toStdString();
+        // Row 1 of each table, and the second customer's long note: one notice per row.
+        const QString linha = QLatin1String(c.coluna) == QLatin1String("CONTROLE") ? QStringLiteral("1003") : QStringLiteral("1");
+        std::map<QString, int> esperados = {{linha, c.medida == EstruturaConversao::Corte::Ultimos ? 4 : c.largura + 5}};
+        if (observacao)
+            esperados[QStringLiteral("2")] = 150;
+        std::map<QString, QString> avisos;
+        for (const auto& a : v.achados())
+            if (!a.erro && a.onde == onde)
+                avisos[a.controle] = a.problema;
+        ASSERT_EQ(avisos.size(), esperados.size()) << out.texto().toStdString();
+        for (const auto& [controle, maior] : esperados) {
+            const QString& aviso = avisos[controle];
+            EXPECT_TRUE(aviso.startsWith(QStringLiteral("será cortado ao gravar %1 (").arg(QLatin1String(c.destino))))
+                << aviso.toStdString();
+            EXPECT_TRUE(aviso.endsWith(QStringLiteral("tem %1 caracteres e ficará com %2").arg(maior).arg(c.largura)))
+                << aviso.toStdString();
+        }
     }
 
     Saida run;
