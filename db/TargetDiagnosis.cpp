@@ -25,10 +25,10 @@ QByteArray encodeStatement(const QString& text, bool substitui)
         const QString column = columnOf(text, lit);
         const QString value = lit.start >= 0 ? literalValue(text, lit) : text.mid(std::max(0, pos - 40), 80);
         throw AppError(QStringLiteral("O caractere %1 não pode ser gravado no banco de destino (conjunto de "
-                                      "caracteres WIN1252): %2\"%3\"")
+                                      "caracteres WIN1252)%4: %2\"%3\"")
                            .arg(Win1252::codePoint(text, pos),
                                 column.isEmpty() ? QString() : QStringLiteral("campo ") + column + QStringLiteral(", valor "),
-                                value.left(200)));
+                                value.left(200), Win1252::causa(text[pos])));
     }
 }
 

@@ -25,6 +25,14 @@ bool Win1252::canEncode(QChar c) { return codeOf(c) >= 0; }
 
 int Win1252::code(QChar c) { return codeOf(c); }
 
+QString Win1252::causa(QChar c)
+{
+    // Only a text stored double-encoded brings these controls (the second byte of Á or Í).
+    if (c.unicode() >= 0x80 && c.unicode() <= 0x9F)
+        return QStringLiteral(" — é um caractere de controle, sinal de texto gravado com codificação dupla na origem");
+    return QString();
+}
+
 QByteArray Win1252::encode(const QString& text, bool substitui)
 {
     const qsizetype n = text.size();
@@ -38,10 +46,10 @@ QByteArray Win1252::encode(const QString& text, bool substitui)
             continue;
         }
         if (code < 0) {
-            throw AppError(QStringLiteral("O caractere %1 na posição %2 não pode ser gravado no banco de destino (conjunto de caracteres WIN1252): \"%3\"")
+            throw AppError(QStringLiteral("O caractere %1 na posição %2 não pode ser gravado no banco de destino (conjunto de caracteres WIN1252)%4: \"%3\"")
                                .arg(codePoint(text, static_cast<int>(i)))
                                .arg(i + 1)
-                               .arg(text.left(200)));
+                               .arg(text.left(200), causa(QChar(p[i]))));
         }
         o[i] = static_cast<char>(code);
     }

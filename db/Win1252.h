@@ -12,6 +12,8 @@ public:
     static bool canEncode(QChar c);
     // The character's code in the set, or -1 when it has none.
     static int code(QChar c);
+    // What the operator should know of a character the set cannot hold, or empty.
+    static QString causa(QChar c);
     // "U+XXXX" of the character at pos: the whole code point when pos starts a surrogate pair
     // (an emoji is U+1F600, not its first half).
     static QString codePoint(const QString& text, int pos);

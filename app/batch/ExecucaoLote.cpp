@@ -58,10 +58,19 @@ public:
         clock.start();
         m_resumo.executado = true;
         m_progresso.iniciaGrupo(m_nome);
+        // The double-encoded texts this group read, whether it ends well or not.
         struct Fim {
             ProgressoTerminal& p;
-            ~Fim() { p.terminaGrupo(); }
-        } fim{m_progresso};
+            DoubleEncodedCounts& contagem;
+            const DoubleEncodedCounts& conexao;
+            const DoubleEncodedCounts antes;
+            ~Fim()
+            {
+                contagem = {conexao.repaired - antes.repaired, conexao.unrepaired - antes.unrepaired,
+                            conexao.partial - antes.partial};
+                p.terminaGrupo();
+            }
+        } fim{m_progresso, m_resumo.codificacaoDupla, o.doubleEncoded(), o.doubleEncoded()};
         try {
             m_real->preenche(o, d, b, l);
         } catch (...) {
@@ -276,6 +285,10 @@ void ExecucaoLote::gravaResumoJson(const QString& arquivo, double segundos, doub
             {QStringLiteral("executado"), r.executado},
             {QStringLiteral("falhou"), r.falhou},
             {QStringLiteral("linhasConvertidas"), r.linhasConvertidas},
+            {QStringLiteral("codificacaoDupla"),
+             QJsonObject{{QStringLiteral("corrigidos"), r.codificacaoDupla.repaired},
+                         {QStringLiteral("soEmParte"), r.codificacaoDupla.partial},
+                         {QStringLiteral("naoCorrigidos"), r.codificacaoDupla.unrepaired}}},
             {QStringLiteral("segundos"), r.segundos}});
     }
     const QJsonObject resumo{
@@ -317,5 +330,16 @@ void ExecucaoLote::imprimeResumo(std::FILE* out, const std::vector<ResumoGrupo>&
     std::fprintf(out, "referências criadas nesta execução: cidades %lld, fabricantes %lld, classificações fiscais %lld\n",
                  static_cast<long long>(criadas.cidades), static_cast<long long>(criadas.fabricantes),
                  static_cast<long long>(criadas.classes));
+    DoubleEncodedCounts duplos;
+    for (const ResumoGrupo& r : resumo) {
+        duplos.repaired += r.codificacaoDupla.repaired;
+        duplos.partial += r.codificacaoDupla.partial;
+        duplos.unrepaired += r.codificacaoDupla.unrepaired;
+    }
+    std::fprintf(out, "textos com codificação dupla corrigidos ao ler: %lld\n", static_cast<long long>(duplos.repaired));
+    if (duplos.partial + duplos.unrepaired > 0)
+        std::fprintf(out, "textos com codificação dupla gravados como vieram: %lld só em parte, %lld com --sem-reparo "
+                          "(--check lista cada um)\n",
+                     static_cast<long long>(duplos.partial), static_cast<long long>(duplos.unrepaired));
     std::fflush(out);
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "app/ConversaoProtegida.h"
 #include "app/batch/OpcoesLote.h"
+#include "db/SourceConnection.h"
 #include <QString>
 #include <cstdio>
 #include <optional>
@@ -26,6 +27,7 @@ public:
         bool executado = false;
         bool falhou = false;
         qint64 linhasConvertidas = -1;  // rows written before the failed one; -1: no failure
+        DoubleEncodedCounts codificacaoDupla;  // double-encoded texts of the rows read
     };
 
     // Reference rows the lookups inserted during the run.

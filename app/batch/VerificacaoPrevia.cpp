@@ -24,9 +24,14 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <map>
+#include <tuple>
 
 void VerificacaoPrevia::achado(Achado a)
 {
+    if (!a.onde.isEmpty()) {
+        m_achados.push_back(std::move(a));
+        return;
+    }
     a.onde = a.lado;
     if (!a.tabela.isEmpty())
         a.onde += QLatin1Char(' ') + a.tabela + (a.campo.isEmpty() ? QString() : QLatin1Char('.') + a.campo);
@@ -102,6 +107,30 @@ std::pair<QString, QString> origemDaLinha(const QString& s)
 {
     const int espaco = s.indexOf(QLatin1Char(' '));
     return espaco < 0 ? std::pair<QString, QString>{s, QString()} : std::pair<QString, QString>{s.left(espaco), s.mid(espaco + 1)};
+}
+
+// The field and value a row's failure names, for the report's columns: the target column the
+// engine refused ("campo produto.preco, valor '…'"), the source field that could not be read
+// ("… no campo PRECOVENDA"), or the code the rules built ("Código do cliente '…' tem mais …").
+std::pair<QString, QString> campoEValor(const QString& mensagem)
+{
+    static const QRegularExpression campo(QStringLiteral("\\bcampo ([^ ,)]+)"));
+    static const QRegularExpression origem(QStringLiteral("\\(na origem: '((?:[^']|'')*)'\\)"));
+    static const QRegularExpression valor(QStringLiteral("valor \"((?:[^\"]|\"\")*)\""));
+    static const QRegularExpression aspas(QStringLiteral("'((?:[^']|'')*)'"));
+    static const QRegularExpression rotulo(QStringLiteral("^([^'(]+?) '"));
+    QString c, v;
+    if (const auto m = campo.match(mensagem); m.hasMatch())
+        c = m.captured(1);
+    else if (const auto r = rotulo.match(mensagem); r.hasMatch())
+        c = r.captured(1);
+    if (const auto m = origem.match(mensagem); m.hasMatch())
+        v = m.captured(1);
+    else if (const auto d = valor.match(mensagem); d.hasMatch())
+        v = d.captured(1);
+    else if (const auto a = aspas.match(mensagem); a.hasMatch())
+        v = a.captured(1);
+    return {c, v};
 }
 
 // The kind of a row's failure: its message with the values it quotes left out.
@@ -246,9 +275,9 @@ void VerificacaoPrevia::leLinhas(SourceConnection& origem, const QString& chave,
             } else if (!v.toFloat()) {
                 linha(true, c, valor, QStringLiteral("'%1' não é um valor numérico válido").arg(valor),
                       QStringLiteral("números que a conversão não lê"));
-            } else if (v.isBlank()) {
-                linha(false, c, valor, QStringLiteral("número vazio ou nulo: será gravado como 0"),
-                      QStringLiteral("números vazios ou nulos: serão gravados como 0"));
+            } else if (!v.isNull() && v.isBlank()) {
+                linha(false, c, valor, QStringLiteral("número vazio: será gravado como 0, como um nulo"),
+                      QStringLiteral("números vazios: serão gravados como 0, como um nulo"));
             }
         }
         for (const Sinal* x : sinais) {
@@ -385,6 +414,9 @@ void VerificacaoPrevia::rodaEnsaio(TargetDatabase& db)
         a.tabela = f.tabela;
         a.controle = f.controle;
         a.problema = QString(f.mensagem).replace(QChar(13), QLatin1Char(' '));
+        std::tie(a.campo, a.valor) = campoEValor(a.problema);
+        // The terminal groups a row's failures by table: the field is one of its details.
+        a.onde = a.lado + QLatin1Char(' ') + a.tabela;
         a.tipo = QStringLiteral("linhas que fariam a conversão parar: ") + tipoDaFalha(a.problema);
         achado(std::move(a));
     }

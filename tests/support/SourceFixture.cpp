@@ -1,5 +1,6 @@
 #include "SourceFixture.h"
 #include "db/SqlScript.h"
+#include "db/Win1252.h"
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -23,17 +24,20 @@ QString SourceFixture::socket()
     return cached = QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
 }
 
-SourceFixture::SourceFixture()
+SourceFixture::SourceFixture() : SourceFixture(QStringLiteral("source"), "utf8mb4") {}
+
+SourceFixture::SourceFixture(const QString& pasta, const char* conjunto)
 {
     m_database = QStringLiteral("pelbrix_t") + QUuid::createUuid().toString(QUuid::Id128).left(12);
     m_handle = mysql_init(nullptr);
     const QByteArray sock = socket().toUtf8();
     if (!mysql_real_connect(m_handle, "localhost", "root", "", nullptr, 0, sock.constData(), 0))
         throw std::runtime_error(std::string("sandbox connection: ") + mysql_error(m_handle));
-    mysql_set_character_set(m_handle, "utf8mb4");
-    exec(QStringLiteral("CREATE DATABASE ") + m_database + QStringLiteral(" CHARACTER SET utf8mb4"));
+    mysql_set_character_set(m_handle, conjunto);
+    m_latin1 = QByteArray(conjunto) == "latin1";
+    exec(QStringLiteral("CREATE DATABASE ") + m_database + QStringLiteral(" CHARACTER SET ") + QLatin1String(conjunto));
     exec(QStringLiteral("USE ") + m_database);
-    for (const QString& file : SqlScript::filesIn(QStringLiteral(OSTREVO_SOURCE_DIR "/tests/fixtures/source"))) {
+    for (const QString& file : SqlScript::filesIn(QStringLiteral(OSTREVO_SOURCE_DIR "/tests/fixtures/") + pasta)) {
         QFile f(file);
         if (!f.open(QIODevice::ReadOnly))
             throw std::runtime_error("cannot read " + file.toStdString());
@@ -61,7 +65,7 @@ SourceSettings SourceFixture::settings() const
 
 void SourceFixture::exec(const QString& sql)
 {
-    const QByteArray bytes = sql.toUtf8();
+    const QByteArray bytes = m_latin1 ? Win1252::encode(sql) : sql.toUtf8();
     if (mysql_real_query(m_handle, bytes.constData(), static_cast<unsigned long>(bytes.size())))
         throw std::runtime_error(std::string(mysql_error(m_handle)) + "\n" + bytes.toStdString());
     if (MYSQL_RES* r = mysql_store_result(m_handle))

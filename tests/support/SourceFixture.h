@@ -8,6 +8,10 @@
 class SourceFixture {
 public:
     SourceFixture();
+    // The scripts of another folder of tests/fixtures, sent through a client connection of the
+    // given character set: with "latin1" the script's text goes as WIN1252 bytes, as a legacy
+    // program of the 2000s sent its data.
+    SourceFixture(const QString& pasta, const char* conjunto);
     ~SourceFixture();
     SourceFixture(const SourceFixture&) = delete;
     SourceFixture& operator=(const SourceFixture&) = delete;
@@ -23,4 +27,5 @@ public:
 private:
     QString m_database;
     struct st_mysql* m_handle = nullptr;
+    bool m_latin1 = false;
 };
