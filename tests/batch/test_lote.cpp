@@ -504,6 +504,16 @@ TEST_F(Batch, CheckNamesEveryFailingRowInOnePassAndWritesThemAsCsv)
         });
         EXPECT_EQ(n, 1) << "csv: " << e.onde << " CONTROLE '" << e.controle << "'";
     }
+    // A row that stops the run names the field and the value it stopped at.
+    const auto linhaDe = [&](const char* controle) {
+        const auto it = std::find_if(csv.begin() + 1, csv.end(), [&](const QStringList& l) {
+            return l[0] == QLatin1String("erro") && l[3] == QLatin1String(controle) && l[1] == QLatin1String("origem");
+        });
+        return it == csv.end() ? QStringList() : it->mid(4, 2);
+    };
+    EXPECT_EQ(linhaDe("123456789"), (QStringList{QStringLiteral("Código do cliente"), QStringLiteral("123456789")}));
+    EXPECT_EQ(linhaDe("2"), (QStringList{QStringLiteral("PRECOVENDA"), QStringLiteral("12,50abc")}));
+    EXPECT_EQ(linhaDe("1").value(0), QStringLiteral("compprod.precomedio"));
     // A value with a comma and quotes comes back whole.
     EXPECT_TRUE(std::any_of(csv.begin(), csv.end(), [](const QStringList& l) {
         return l[5] == QStringLiteral("Ωmega, \"52\"");
