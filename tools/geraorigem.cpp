@@ -3,6 +3,7 @@
 //   geraorigem --socket S [--banco pelbrix] [--escala N] [--semente K] [--recriar]
 // With --recriar the database is dropped and created again from tests/fixtures/source.
 #include "db/SqlScript.h"
+#include "db/Win1252.h"
 #include <QCoreApplication>
 #include <QFile>
 #include <QStringList>
@@ -184,6 +185,31 @@ std::string fracionado(Sorteio& r)
     return q("FALSE");
 }
 
+// A text as a legacy program saved it through a latin1 connection: its UTF-8 bytes, each read
+// back as one character ("José" comes out "JosÃ©").
+std::string duplo(const std::string& t)
+{
+    const QByteArray b = QByteArray::fromStdString(t);
+    return Win1252::decode(b.constData(), static_cast<int>(b.size())).toUtf8().toStdString();
+}
+
+// Registration dates as the legacy screens kept them, in a text column.
+std::string dataTexto(Sorteio& r)
+{
+    const int d = 1 + r.ate(28), m = 1 + r.ate(12), a = 1990 + r.ate(20);
+    char buf[24];
+    switch (r.ate(10)) {
+    case 0: return NUL;
+    case 1: return q("");
+    case 2: return q("00/00/0000");
+    case 3: std::snprintf(buf, sizeof buf, "%d/%d/%04d", d, m, a); break;
+    case 4: std::snprintf(buf, sizeof buf, "%02d/%02d/%02d", d, m, a % 100); break;
+    case 5: std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", a, m, d); break;
+    default: std::snprintf(buf, sizeof buf, "%02d/%02d/%04d", d, m, a); break;
+    }
+    return q(buf);
+}
+
 std::string nome(Sorteio& r)
 {
     std::string n = r.um(kNomes) + " " + r.um(kSobrenomes);
@@ -193,6 +219,8 @@ std::string nome(Sorteio& r)
         n = "  " + n + "  ";
     if (r.chance(5))
         n += " \"Zé\"";
+    if (r.chance(3))
+        n = duplo(n);
     return n;
 }
 }  // namespace
@@ -239,6 +267,8 @@ int main(int argc, char** argv)
     }
     // The legacy server kept zero dates and loose values: accept them as it did.
     sql("SET SESSION sql_mode = ''");
+    // The registration date was typed into a text column.
+    sql("ALTER TABLE TBCLIENTES MODIFY DATACADASTRO VARCHAR(20)");
     Sorteio r{semente * 2654435761u + 1};
 
     const int nGrupos = std::min(60, std::max(5, escala / 20));
@@ -282,11 +312,12 @@ int main(int argc, char** argv)
             if (r.chance(10)) controle = std::string(8 - std::min<size_t>(8, controle.size()), '0') + controle;
             else if (r.chance(5)) controle = " " + controle;
             const auto& cid = r.um(kCidades);
+            const std::string cidade = r.chance(3) ? duplo(cid.first) : cid.first;
             const bool juridica = r.chance(15);
             l.linha({q(controle), q(nome(r)), r.chance(5) ? NUL : q(r.um(kRuas) + ", " + std::to_string(1 + r.ate(2000))),
-                     q(r.um(kBairros)), q(cid.first), q(cid.second), q(r.chance(50) ? "30130-000" : "30" + dig(r, 6)),
+                     q(r.um(kBairros)), q(cidade), q(cid.second), q(r.chance(50) ? "30130-000" : "30" + dig(r, 6)),
                      q(telefone(r)), data(r), juridica ? q(cnpj(r)) : (r.chance(10) ? q("   ") : NUL),
-                     r.chance(5) ? q("ISENTO") : q(cpf(r)), q(r.chance(30) ? nome(r) : ""), data(r),
+                     r.chance(5) ? q("ISENTO") : q(cpf(r)), q(r.chance(30) ? nome(r) : ""), dataTexto(r),
                      q(r.um(kNomes) + " " + r.um(kSobrenomes)), r.chance(10) ? NUL : q(r.um(kNomes) + " " + r.um(kSobrenomes)),
                      q("MG-" + dig(r, 8)), q(r.chance(70) ? "" : telefone(r)),
                      r.chance(70) ? NUL : q("Cliente desde " + std::to_string(1990 + r.ate(30)) + "; pagar em dia -- ok"),
@@ -329,6 +360,7 @@ int main(int argc, char** argv)
             std::string fabricante = r.um(kFabricantes);
             if (r.chance(10)) fabricante = "";
             else if (r.chance(10)) fabricante = "Laboratório " + r.um(kSobrenomes);
+            if (r.chance(2)) fabricante = duplo(fabricante);
             const std::string produto = r.um(kProdutos) + (r.chance(30) ? " c/ 10" : "") + " #" + std::to_string(i);
             l.linha({std::to_string(i), q(r.chance(80) ? "789" + dig(r, 10) : ""), q(produto), q(grupo),
                      r.chance(5) ? NUL : q(fabricante), r.chance(5) ? NUL : decimal(r, 500, false),
