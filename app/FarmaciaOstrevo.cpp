@@ -1,7 +1,9 @@
 // Conversor Farmácia Ostrevo: moves the pharmacy's master data from the legacy database into a
 // Quelvar database file.
 #include "app/gui/PlataformaQt.h"
+#include "app/gui/SobrePrograma.h"
 #include "app/gui/UPrincipal.h"
+#include "common/Version.h"
 #include "db/TargetDatabase.h"
 #include "platform/InstalacaoPlataforma.h"
 #include "platform/Interrupcao.h"
@@ -9,13 +11,21 @@
 #include <QSocketNotifier>
 #include <csignal>
 #include <QApplication>
+#include <QIcon>
 
 int main(int argc, char** argv)
 {
-    // The program takes no options: Qt sees only the program's name.
+    // --help and --version answer on the terminal, with no display and no window.
+    if (const int saida = SobrePrograma::respondeLinhaDeComando(argc, argv); saida >= 0)
+        return saida;
+    // The program takes no other options: Qt sees only the program's name.
     int qtArgc = 1;
     char* qtArgv[] = {argc > 0 ? argv[0] : const_cast<char*>("FarmaciaOstrevo"), nullptr};
     QApplication app(qtArgc, qtArgv);
+    QApplication::setApplicationVersion(QString::fromLatin1(kProjectVersion));
+    // The installed menu entry and icon (scripts/package) name the window to the desktop.
+    QGuiApplication::setDesktopFileName(QStringLiteral("conversor-farmacia-ostrevo"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("conversor-farmacia-ostrevo")));
     // Before any widget: the file dialog and the message boxes take their texts at creation.
     instalaTraducao(app);
     // SIGINT and SIGTERM: a run in progress stops between rows and the target is restored from
@@ -33,6 +43,7 @@ int main(int argc, char** argv)
     int resultado = 0;
     {
         TFPrincipal FPrincipal;
+        SobrePrograma::instala(FPrincipal);
         QSocketNotifier aviso(Interrupcao::descritorAviso(), QSocketNotifier::Read);
         QObject::connect(&aviso, &QSocketNotifier::activated, &FPrincipal, [&FPrincipal] {
             if (!FPrincipal.emConversao()) {

@@ -3,6 +3,7 @@
 #include "app/batch/OpcoesLote.h"
 #include "app/batch/VerificacaoPrevia.h"
 #include "common/AppError.h"
+#include "common/Version.h"
 #include "db/TargetDatabase.h"
 #include "platform/Interrupcao.h"
 #include <csignal>
@@ -25,6 +26,10 @@ int main(int argc, char** argv)
     }
     if (opcoes.ajuda) {
         std::printf("%s", OpcoesLote::uso().toUtf8().constData());
+        return 0;
+    }
+    if (opcoes.versao) {
+        std::printf("FarmaciaOstrevoLote %s\n", kProjectVersion);
         return 0;
     }
     if (opcoes.verificar)

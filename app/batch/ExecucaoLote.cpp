@@ -8,6 +8,7 @@
 #include "app/batch/RegistroComandos.h"
 #include "platform/InstalacaoPlataforma.h"
 #include "common/AppError.h"
+#include "common/Version.h"
 #include "entities/GruposConversao.h"
 #include "db/SourceConnection.h"
 #include "db/SourceQuery.h"
@@ -262,6 +263,8 @@ int ExecucaoLote::relata(std::FILE* out, double segundos, bool ok, const TConver
     getrusage(RUSAGE_SELF, &uso);
     const double memoria = uso.ru_maxrss / 1024.0;
     std::fprintf(out, "memória máxima: %.1f MB\n", memoria);
+    // Support asks which version converted a store.
+    std::fprintf(out, "versão do conversor: %s\n", kProjectVersion);
     const int saida = ok ? 0 : codigoDeFalha(m_desfecho);
     if (!m_opcoes.resumoJson.isEmpty())
         gravaResumoJson(m_opcoes.resumoJson, segundos, memoria, saida, ok ? QString() : progresso.ultimoErro(),
@@ -293,6 +296,7 @@ void ExecucaoLote::gravaResumoJson(const QString& arquivo, double segundos, doub
     }
     const QJsonObject resumo{
         {QStringLiteral("destino"), m_opcoes.destino},
+        {QStringLiteral("versao"), QString::fromLatin1(kProjectVersion)},
         {QStringLiteral("grupos"), grupos},
         {QStringLiteral("referenciasCriadas"),
          QJsonObject{{QStringLiteral("cidades"), m_referencias.cidades},

@@ -8,6 +8,8 @@ QString OpcoesLote::uso()
 {
     return QStringLiteral(
         "uso: FarmaciaOstrevoLote --destino ARQUIVO.FB [opções]\n"
+        "  -h, --help               mostra esta ajuda e sai\n"
+        "  --version                mostra a versão do conversor e sai\n"
         "  --destino ARQUIVO.FB     banco de destino (dialeto 1), aberto pelo caminho local\n"
         "  --grupos LISTA           clientes,fornecedores,gruposprodutos,classificacaofiscal,produtos\n"
         "                           ou todos (padrão: todos); a ordem da conversão é sempre a mesma\n"
@@ -30,10 +32,24 @@ QString OpcoesLote::uso()
         "  --mantem-atual           esquece a conversão interrompida e segue com o destino como está\n"
         "  --sem-reparo             lê os textos com codificação dupla como vêm, sem corrigi-los\n"
         "                           (a verificação os aponta como erro)\n"
-        "Saída: 0 conversão gravada (ou verificação sem problemas, ou restauração feita); 1 a conversão\n"
-        "falhou (o destino foi restaurado, salvo --sem-copia ou --mantem-parcial) ou a verificação achou\n"
-        "problemas; 2 linha de comando errada, destino que não abre, ou conversão interrompida pendente;\n"
-        "130 conversão interrompida pelo usuário (Ctrl-C ou SIGTERM; o destino foi restaurado).\n");
+        // One line per exit status, file and variable: the manual page and the README are checked
+        // against these lists.
+        "Saída:\n"
+        "  0    conversão gravada, verificação sem problemas, ou restauração feita\n"
+        "  1    a conversão falhou (o destino foi restaurado, salvo --sem-copia ou --mantem-parcial),\n"
+        "       ou a verificação achou problemas\n"
+        "  2    linha de comando errada, destino que não abre, ou conversão interrompida pendente\n"
+        "  130  conversão interrompida pelo usuário (Ctrl-C ou SIGTERM; o destino foi restaurado)\n"
+        "Arquivos:\n"
+        "  ARQUIVO.FB.copia-AAAAMMDD-HHMMSS\n"
+        "       cópia do destino feita antes da conversão, ao lado dele (ou em --pasta-copia); fica\n"
+        "       depois de uma conversão gravada, até ser apagada à mão\n"
+        "  ARQUIVO.FB.conversao\n"
+        "       marca ao lado do destino enquanto a conversão dura; se ficou, a conversão não terminou\n"
+        "Ambiente:\n"
+        "  OSTREVO_SENHA_ORIGEM     senha de origem, em vez de --senha (fica fora da lista de processos)\n"
+        "  OSTREVO_SENHA_DESTINO    senha do destino, em vez de --senha-destino\n"
+        "  MYSQL_UNIX_PORT          socket do servidor de origem quando não há --socket\n");
 }
 
 namespace {
@@ -78,7 +94,7 @@ OpcoesLote OpcoesLote::ler(const QStringList& argumentos)
                                   QStringLiteral("mantem-parcial"), QStringLiteral("restaura"),
                                   QStringLiteral("mantem-atual"), QStringLiteral("eventos-qt"),
                                   QStringLiteral("sem-reparo"),
-                                  QStringLiteral("help"),         QStringLiteral("h")};
+                                  QStringLiteral("help"),         QStringLiteral("h"), QStringLiteral("version")};
     QCommandLineParser p;
     p.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     for (const QString& nome : comValor)
@@ -129,6 +145,7 @@ OpcoesLote OpcoesLote::ler(const QStringList& argumentos)
     o.eventosQt = chave("eventos-qt");
     o.origem.repairDoubleEncoding = !chave("sem-reparo");
     o.ajuda = chave("help") || chave("h");
+    o.versao = chave("version");
     for (const QString& g : grupos) {
         const QString chave = g.trimmed().toUpper();
         if (chave == QLatin1String("TODOS")) {
@@ -145,7 +162,7 @@ OpcoesLote OpcoesLote::ler(const QStringList& argumentos)
         if (!o.grupos.contains(chave))
             o.grupos.append(chave);
     }
-    if (!o.ajuda && o.destino.isEmpty())
+    if (!o.ajuda && !o.versao && o.destino.isEmpty())
         throw AppError(QStringLiteral("Informe o banco de destino com --destino."));
     if (!o.relatorio.isEmpty() && !o.verificar)
         throw AppError(QStringLiteral("--relatorio vale só com --check: o relatório é o da verificação."));
