@@ -50,10 +50,13 @@ bool plausible(char32_t c)
 
 DoubleEncoding::Reading readOnce(const QString& text)
 {
-    // Most texts hold no character that could start a sequence: leave them at once.
+    // Most texts, accented ones too, hold no character that could start a sequence followed by
+    // one that could go on with it ("ã" is followed by a letter): leave them at once.
     bool lead = false;
-    for (const QChar ch : text)
-        lead = lead || (ch.unicode() >= 0xC2 && ch.unicode() <= 0xF4);
+    for (qsizetype i = 0; i + 1 < text.size() && !lead; ++i) {
+        const char16_t c = text[i].unicode(), d = text[i + 1].unicode();
+        lead = c >= 0xC2 && c <= 0xF4 && ((d >= 0x80 && d <= 0xBF) || d > 0xFF);
+    }
     if (!lead)
         return {};
     std::vector<unsigned char> b;
