@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QLibraryInfo>
+#include <QTextEdit>
 #include <QTranslator>
 
 namespace {
@@ -73,6 +74,21 @@ void TMensagensQt::information(const QString& text)
 void TMensagensQt::error(const QString& text)
 {
     mostra(QMessageBox::Critical, text);
+}
+
+void TMensagensQt::mostraComDetalhes(QMessageBox::Icon tipo, const QString& text, const QString& detalhes)
+{
+    std::unique_ptr<QMessageBox> caixa = criaCaixa(tipo, text, QApplication::activeWindow());
+    if (!detalhes.isEmpty()) {
+        caixa->setDetailedText(detalhes);
+        // The summary is a table: its columns line up only in a fixed-width font.
+        if (auto* texto = caixa->findChild<QTextEdit*>()) {
+            texto->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+            texto->setLineWrapMode(QTextEdit::NoWrap);
+            texto->setMinimumWidth(640);
+        }
+    }
+    caixa->exec();
 }
 
 bool TMensagensQt::question(const QString& text)
