@@ -58,6 +58,7 @@ TDialogoVerificacao::TDialogoVerificacao(std::vector<VerificacaoPrevia::Achado> 
     tblAchados->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tblAchados->setSelectionBehavior(QAbstractItemView::SelectRows);
     tblAchados->verticalHeader()->setVisible(false);
+    tblAchados->verticalHeader()->setDefaultSectionSize(fontMetrics().lineSpacing() + 6);
     tblAchados->setWordWrap(false);
     for (int i = 0; i < static_cast<int>(m_achados.size()); ++i) {
         const VerificacaoPrevia::Achado& a = m_achados[static_cast<size_t>(i)];
@@ -75,8 +76,13 @@ TDialogoVerificacao::TDialogoVerificacao(std::vector<VerificacaoPrevia::Achado> 
         }
     }
     tblAchados->resizeColumnsToContents();
+    // Room for the header and its sort arrow; long values are read in their tooltip.
     for (int c = 0; c < 5; ++c)
-        tblAchados->setColumnWidth(c, std::min(tblAchados->columnWidth(c), 160));
+        tblAchados->setColumnWidth(
+            c, std::clamp(tblAchados->columnWidth(c),
+                          tblAchados->horizontalHeader()->fontMetrics().horizontalAdvance(
+                              tblAchados->horizontalHeaderItem(c)->text()) + 34,
+                          160));
     tblAchados->horizontalHeader()->setStretchLastSection(true);
     tblAchados->setSortingEnabled(true);
     tblAchados->horizontalHeader()->setSortIndicatorShown(true);
