@@ -491,3 +491,56 @@ TEST_F(Operador, VerificarListsEveryBadRowAndLeavesTheTargetUnchanged)
     EXPECT_TRUE(janela.ibdQuelvar.connected());
     EXPECT_TRUE(janela.ibtTransacaoQuelvar.active());
 }
+
+// A run that fails on a row: the details name the group and the row, and say that the target
+// was put back.
+TEST_F(Operador, DetailedTextOfAFailedRunNamesTheFailedRowAndTheRestore)
+{
+    s.exec(QStringLiteral("UPDATE TBESTOQUE SET PRECOVENDA = '8,90abc' WHERE CONTROLE = 2"));
+    janela.btnAbrir->click();
+    marcaTodos();
+    janela.btnConverter->click();
+    ASSERT_EQ(mensagens.list.size(), 1u);
+    EXPECT_EQ(mensagens.list[0].kind, QStringLiteral("error"));
+    const QString& d = janela.detalhesUltimaExecucao();
+    SCOPED_TRACE(d.toStdString());
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^PRODUTOS +TBESTOQUE +2  .*FALHOU no registro 2$"),
+                                   QRegularExpression::MultilineOption)
+                    .match(d)
+                    .hasMatch());
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^CLIENTES +TBCLIENTES +3  CLIENTE 1 "),
+                                   QRegularExpression::MultilineOption)
+                    .match(d)
+                    .hasMatch())
+        << "read back after the restore: the one customer of before";
+    EXPECT_TRUE(d.contains(QStringLiteral("o destino foi restaurado: as linhas lidas são as de antes da conversão")));
+    EXPECT_TRUE(d.contains(QStringLiteral("destino restaurado: sim")));
+}
+
+// The window hidden from outside while the run goes on (a window manager's close that only
+// unmaps it): the program does not stay without a window, the window closes when the run ends.
+TEST_F(Operador, AWindowHiddenDuringARunClosesWhenTheRunEnds)
+{
+    struct ContaFechamentos : QObject {
+        int n = 0;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            n += e->type() == QEvent::Close;
+            return false;
+        }
+    } fechamentos;
+    janela.installEventFilter(&fechamentos);
+    janela.show();
+    janela.btnAbrir->click();
+    janela.chkCLientes->setChecked(true);
+    {
+        EventosDaLinha eventos(janela, QStringLiteral("Convertendo Clientes - Registro 2"), [&] { janela.hide(); });
+        janela.btnConverter->click();
+    }
+    ASSERT_EQ(mensagens.list.size(), 1u);
+    EXPECT_EQ(primeiraLinha(mensagens.list[0].text), kSucesso);
+    EXPECT_EQ(fechamentos.n, 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(fechamentos.n, 1);
+    EXPECT_FALSE(janela.ibtTransacaoQuelvar.active()) << "closed as the close box closes it";
+}
