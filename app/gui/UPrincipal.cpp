@@ -15,6 +15,7 @@
 #include "platform/Interrupcao.h"
 #include "platform/Platform.h"
 #include "platform/QtEventPump.h"
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -33,6 +34,7 @@
 #include <csignal>
 #include <cstdio>
 #include <vector>
+#include <xcb/xcb.h>
 
 namespace {
 QPushButton* botao(QWidget* pai, const char* nome, const QString& texto, const QString& icone,
@@ -53,6 +55,26 @@ QCheckBox* caixa(QWidget* pai, const char* nome, const QString& texto, const QRe
     c->setGeometry(r);
     return c;
 }
+
+// Another program may destroy the window's native window (xdotool windowclose) without any
+// close request reaching the window: Qt then keeps the widget as if it were shown. Told of it,
+// the window takes it as a close request.
+class DestruicaoNativa : public QAbstractNativeEventFilter {
+public:
+    explicit DestruicaoNativa(std::function<void(quintptr janela)> aviso) : m_aviso(std::move(aviso)) {}
+    bool nativeEventFilter(const QByteArray& tipo, void* mensagem, qintptr*) override
+    {
+        if (tipo != "xcb_generic_event_t")
+            return false;
+        const auto* e = static_cast<const xcb_generic_event_t*>(mensagem);
+        if ((e->response_type & 0x7f) == XCB_DESTROY_NOTIFY)
+            m_aviso(reinterpret_cast<const xcb_destroy_notify_event_t*>(e)->window);
+        return false;
+    }
+
+private:
+    std::function<void(quintptr)> m_aviso;
+};
 
 // Holds back a run's closing box (its success or failure) so that it can carry the run's
 // summary as its details; warnings and questions pass at once.
@@ -117,9 +139,29 @@ TFPrincipal::TFPrincipal(QWidget* parent) : QWidget(parent)
 
     criaControles();
     defineOrdemFoco();
+
+    m_destruicaoNativa = std::make_unique<DestruicaoNativa>([this](quintptr janela) {
+        if (testAttribute(Qt::WA_WState_Created) && janela == internalWinId())
+            janelaDestruida();
+    });
+    QCoreApplication::instance()->installNativeEventFilter(m_destruicaoNativa.get());
 }
 
-TFPrincipal::~TFPrincipal() { encerraTransacao(); }
+TFPrincipal::~TFPrincipal()
+{
+    QCoreApplication::instance()->removeNativeEventFilter(m_destruicaoNativa.get());
+    encerraTransacao();
+}
+
+void TFPrincipal::janelaDestruida()
+{
+    m_janelaDestruida = true;
+    // A run or a check goes on to its end (nothing is interrupted without the operator's
+    // yes); then the program ends, as it does at once when idle.
+    m_fechaAoTerminar = true;
+    if (!m_emConversao && !m_emVerificacao)
+        fechaSePedido();
+}
 
 void TFPrincipal::criaControles()
 {
@@ -607,7 +649,7 @@ bool TFPrincipal::perguntaInterromper()
 void TFPrincipal::fechaSePedido()
 {
     // Also a window hidden from outside while it worked: the program ends with its window.
-    const bool escondida = testAttribute(Qt::WA_WState_ExplicitShowHide) && !isVisible();
+    const bool escondida = m_janelaDestruida || (testAttribute(Qt::WA_WState_ExplicitShowHide) && !isVisible());
     if (!m_fechaAoTerminar && !escondida)
         return;
     m_fechaAoTerminar = false;

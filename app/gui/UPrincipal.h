@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+class QAbstractNativeEventFilter;
 class QCheckBox;
 class QFileDialog;
 class QFrame;
@@ -123,11 +124,15 @@ private:
     bool perguntaInterromper();
     // A close that had to wait for the end of a run or a check.
     void fechaSePedido();
+    // The native window was destroyed from outside.
+    void janelaDestruida();
 
     bool m_emConversao = false;
     bool m_emVerificacao = false;
     bool m_perguntando = false;
     bool m_fechaAoTerminar = false;
     bool m_interrompidaPelaTecla = false;
+    bool m_janelaDestruida = false;
+    std::unique_ptr<QAbstractNativeEventFilter> m_destruicaoNativa;
     QString m_detalhes;
 };
