@@ -34,7 +34,6 @@
 #include <csignal>
 #include <cstdio>
 #include <vector>
-#include <xcb/xcb.h>
 
 namespace {
 QPushButton* botao(QWidget* pai, const char* nome, const QString& texto, const QString& icone,
@@ -66,13 +65,23 @@ public:
     {
         if (tipo != "xcb_generic_event_t")
             return false;
-        const auto* e = static_cast<const xcb_generic_event_t*>(mensagem);
-        if ((e->response_type & 0x7f) == XCB_DESTROY_NOTIFY)
-            m_aviso(reinterpret_cast<const xcb_destroy_notify_event_t*>(e)->window);
+        const auto* e = static_cast<const DestroyNotify*>(mensagem);
+        if ((e->tipo & 0x7f) == kDestroyNotify)
+            m_aviso(e->janela);
         return false;
     }
 
 private:
+    // The X11 protocol's DestroyNotify event as xcb delivers it (spelt out here, so that the
+    // build needs no X headers of its own).
+    static constexpr quint8 kDestroyNotify = 17;
+    struct DestroyNotify {
+        quint8 tipo;
+        quint8 pad;
+        quint16 sequencia;
+        quint32 evento;
+        quint32 janela;
+    };
     std::function<void(quintptr)> m_aviso;
 };
 
