@@ -221,7 +221,6 @@ TEST_F(Operador, CancelledLoginStartsNoRunAndTheSourceButtonOpensTheSameDialog)
     };
     janela.btnAbrir->click();
     janela.chkCLientes->setChecked(true);
-    const QByteArray antes = md5(t.path());
     janela.btnConverter->click();
     EXPECT_EQ(vezes, 1);
     EXPECT_TRUE(mensagens.list.empty());
@@ -236,7 +235,6 @@ TEST_F(Operador, CancelledLoginStartsNoRunAndTheSourceButtonOpensTheSameDialog)
     EXPECT_EQ(janela.edtCaminhoBDOrigem->text(), s.database());
     EXPECT_EQ(janela.scoBdOrigem.settings().database, s.database());
     QFile::remove(QSettings(QStringLiteral("Ostrevo"), QStringLiteral("FarmaciaOstrevo")).fileName());
-    (void)antes;
 }
 
 // The close box in the middle of the products asks; yes stops the run at the next row, puts
@@ -270,7 +268,6 @@ TEST_F(Operador, CloseBoxMidRunAnsweredYesRestoresTheTargetExactlyAndNoLetsTheRu
         mensagens.list.clear();
         mensagens.perguntas.clear();
         mensagens.resposta = sim;
-        QStringList rotulos;
         bool habilitadosNaPergunta = true;
         {
             EventosDaLinha eventos(j, QStringLiteral("Convertendo Produtos - Registro 1"), [&] {
