@@ -19,6 +19,13 @@ TClassesConversaoController::TClassesConversaoController(FabricaPreenchedor fabr
 {
 }
 
+void TClassesConversaoController::envolvePreenchedores(Envoltorio envolve)
+{
+    m_fabrica = [fabrica = std::move(m_fabrica), envolve = std::move(envolve)](const QString& chave) {
+        return envolve(chave, fabrica(chave));
+    };
+}
+
 bool TClassesConversaoController::FEfetuaConversao(const ListaParametros& MParams,
                                                    SourceConnection& BDOrigem,
                                                    TargetDatabase& BDDestino,

@@ -29,6 +29,10 @@ public:
     explicit TClassesConversaoController(FabricaPreenchedor fabrica, bool reais = false);
     bool usaPreenchedoresReais() const { return m_reais; }
     static std::unique_ptr<Preenchedor> preenchedorReal(const QString& chave);
+    // Every filler the factory makes from now on passes through `envolve` (the run's summary
+    // times each group and notes where it failed).
+    using Envoltorio = std::function<std::unique_ptr<Preenchedor>(const QString& chave, std::unique_ptr<Preenchedor>)>;
+    void envolvePreenchedores(Envoltorio envolve);
 
     bool FEfetuaConversao(const ListaParametros& MParams, SourceConnection& BDOrigem,
                           TargetDatabase& BDDestino, TargetTransaction& Transacao, Gauge& Barra,

@@ -26,71 +26,12 @@
 #include <sys/resource.h>
 
 namespace {
-// Row count of a target table in a transaction of its own, so it sees exactly what is committed.
-qint64 contaDestino(TargetDatabase& db, const QString& tabela)
-{
-    TargetTransaction t(&db);
-    qint64 n = -1;
-    {
-        TargetQuery q(db, t);
-        q.setSql(QStringLiteral("SELECT COUNT(*) AS N FROM ") + tabela);
-        q.open();
-        n = q.fieldInteger(QStringLiteral("N"));
-    }
-    t.commit();
-    return n;
-}
-
 // A run that did not commit: 130 when the operator interrupted it, 1 otherwise.
 int codigoDeFalha(TConversaoProtegida::Desfecho d)
 {
     return d == TConversaoProtegida::Desfecho::Interrompida ? 130 : 1;
 }
 
-// Times one group's filler and notes the reference rows it created.
-class PreenchedorMedido : public Preenchedor {
-public:
-    PreenchedorMedido(std::unique_ptr<Preenchedor> real, ExecucaoLote::ResumoGrupo& resumo,
-                      ProgressoTerminal& progresso, QString nome)
-        : m_real(std::move(real)), m_resumo(resumo), m_progresso(progresso), m_nome(std::move(nome)) {}
-    void preenche(SourceConnection& o, TargetDatabase& d, Gauge& b, ProgressLabel& l) override
-    {
-        QElapsedTimer clock;
-        clock.start();
-        m_resumo.executado = true;
-        m_progresso.iniciaGrupo(m_nome);
-        // The double-encoded texts this group read, whether it ends well or not.
-        struct Fim {
-            ProgressoTerminal& p;
-            DoubleEncodedCounts& contagem;
-            const DoubleEncodedCounts& conexao;
-            const DoubleEncodedCounts antes;
-            ~Fim()
-            {
-                contagem = {conexao.repaired - antes.repaired, conexao.unrepaired - antes.unrepaired,
-                            conexao.partial - antes.partial};
-                p.terminaGrupo();
-            }
-        } fim{m_progresso, m_resumo.codificacaoDupla, o.doubleEncoded(), o.doubleEncoded()};
-        try {
-            m_real->preenche(o, d, b, l);
-        } catch (...) {
-            m_resumo.segundos = clock.elapsed() / 1000.0;
-            m_resumo.falhou = true;
-            // The gauge has advanced once per row written; it stops on the failed row.
-            m_resumo.linhasConvertidas = b.position();
-            throw;
-        }
-        m_resumo.linhasConvertidas = -1;
-        m_resumo.segundos = clock.elapsed() / 1000.0;
-    }
-
-private:
-    std::unique_ptr<Preenchedor> m_real;
-    ExecucaoLote::ResumoGrupo& m_resumo;
-    ProgressoTerminal& m_progresso;
-    QString m_nome;
-};
 }  // namespace
 
 int ExecucaoLote::executar(std::FILE* out, bool terminal)
@@ -120,13 +61,10 @@ int ExecucaoLote::executar(std::FILE* out, bool terminal)
     SourceConnection origem(m_opcoes.origem);
 
     ListaParametros params = parametros();
-    TClassesConversaoController controller([&](const QString& chave) -> std::unique_ptr<Preenchedor> {
-        for (ResumoGrupo& r : m_resumo)
-            if (r.chave == chave)
-                return std::make_unique<PreenchedorMedido>(TClassesConversaoController::preenchedorReal(chave), r,
-                                                           progresso, GruposConversao::busca(chave)->nome);
-        return TClassesConversaoController::preenchedorReal(chave);
-    }, true);
+    TClassesConversaoController controller(&TClassesConversaoController::preenchedorReal, true);
+    m_resumo.acompanha(
+        controller, [&](const QString& chave) { progresso.iniciaGrupo(GruposConversao::busca(chave)->nome); },
+        [&] { progresso.terminaGrupo(); });
     // What the lookups insert during this run, whatever the tables held before.
     destino.zeraInsercoes();
     TConversaoProtegida::Opcoes protecao;
@@ -213,49 +151,24 @@ ListaParametros ExecucaoLote::parametros()
     ListaParametros params;
     for (const QString& linha : GruposConversao::linhasParametros())
         params.add(linha);
-    m_resumo.clear();
-    for (const auto& g : TClassesConversaoController::grupos()) {
-        if (!m_opcoes.grupos.contains(g.chave))
-            continue;
-        params.setValue(g.chave, QStringLiteral("S"));
-        ResumoGrupo r;
-        r.chave = g.chave;
-        r.tabelaOrigem = EstruturaConversao::tabelaOrigem(g.chave);
-        m_resumo.push_back(r);
-    }
+    for (const auto& g : TClassesConversaoController::grupos())
+        if (m_opcoes.grupos.contains(g.chave))
+            params.setValue(g.chave, QStringLiteral("S"));
+    m_resumo.inicia(params);
     return params;
 }
 
 void ExecucaoLote::leDeVolta(TargetDatabase& destino, SourceConnection& origem)
 {
-    // Read back what the target now holds, table by table: one that cannot be read (a missing
-    // table) does not hide the others.
-    for (ResumoGrupo& r : m_resumo) {
-        for (const QString& t : EstruturaConversao::tabelasDestino(r.chave)) {
-            qint64 n = -1;
-            try {
-                n = contaDestino(destino, t);
-            } catch (const AppError&) {
-            }
-            r.linhasDestino.emplace_back(t, n);
-        }
-        try {
-            r.linhasOrigem = EstruturaConversao::contaOrigem(origem, r.tabelaOrigem);
-        } catch (const AppError&) {
-            r.linhasOrigem = -1;
-        }
-    }
-    m_referencias = {destino.insercoes(QStringLiteral("CIDADES")), destino.insercoes(QStringLiteral("CADFABR")),
-                     destino.insercoes(QStringLiteral("CLASFISC"))};
+    m_resumo.leDeVolta(destino, origem);
 }
 
 int ExecucaoLote::relata(std::FILE* out, double segundos, bool ok, const TConversaoProtegida& protegida,
                          ProgressoTerminal& progresso)
 {
-    imprimeResumo(out, m_resumo, m_referencias);
+    imprimeResumo(out, m_resumo.grupos(), m_resumo.referencias());
     if (protegida.restaurado())
-        std::fprintf(out, "o destino foi restaurado: as linhas lidas são as de antes da conversão, e as referências "
-                          "criadas foram desfeitas com ela\n");
+        std::fprintf(out, "%s\n", ResumoConversao::textoRestaurado().toUtf8().constData());
     std::fprintf(out, "tempo da conversão: %.2f s\n", segundos);
     if (!m_copia.isEmpty())
         std::fprintf(out, "tempo da cópia do destino: %.2f s\n", protegida.segundosCopia());
@@ -276,7 +189,7 @@ void ExecucaoLote::gravaResumoJson(const QString& arquivo, double segundos, doub
                                    const QString& falha, bool restaurado, MessageBoxes& mensagens) const
 {
     QJsonArray grupos;
-    for (const ResumoGrupo& r : m_resumo) {
+    for (const ResumoGrupo& r : m_resumo.grupos()) {
         QJsonObject destino;
         for (const auto& [t, n] : r.linhasDestino)
             destino.insert(t, n < 0 ? QJsonValue() : QJsonValue(n));
@@ -299,9 +212,9 @@ void ExecucaoLote::gravaResumoJson(const QString& arquivo, double segundos, doub
         {QStringLiteral("versao"), QString::fromLatin1(kProjectVersion)},
         {QStringLiteral("grupos"), grupos},
         {QStringLiteral("referenciasCriadas"),
-         QJsonObject{{QStringLiteral("cidades"), m_referencias.cidades},
-                     {QStringLiteral("fabricantes"), m_referencias.fabricantes},
-                     {QStringLiteral("classificacoesFiscais"), m_referencias.classes}}},
+         QJsonObject{{QStringLiteral("cidades"), m_resumo.referencias().cidades},
+                     {QStringLiteral("fabricantes"), m_resumo.referencias().fabricantes},
+                     {QStringLiteral("classificacoesFiscais"), m_resumo.referencias().classes}}},
         {QStringLiteral("segundos"), segundos},
         {QStringLiteral("memoriaMaximaMB"), memoria},
         {QStringLiteral("codigoSaida"), saida},
@@ -317,33 +230,8 @@ void ExecucaoLote::gravaResumoJson(const QString& arquivo, double segundos, doub
 void ExecucaoLote::imprimeResumo(std::FILE* out, const std::vector<ResumoGrupo>& resumo,
                                  const Referencias& criadas)
 {
-    std::fprintf(out, "\n%-22s %-15s %10s  %-28s %8s\n", "grupo", "origem", "linhas", "destino (linhas lidas)", "segundos");
-    for (const ResumoGrupo& r : resumo) {
-        QString destino;
-        for (const auto& [t, n] : r.linhasDestino)
-            destino += (destino.isEmpty() ? QString() : QStringLiteral(", ")) + t + QLatin1Char(' ') +
-                       (n < 0 ? QStringLiteral("?") : QString::number(n));
-        const QString estado = !r.executado ? QStringLiteral("  (não executado)")
-                               : r.falhou   ? QStringLiteral("  FALHOU no registro %1").arg(r.linhasConvertidas + 1)
-                                            : QString();
-        const QString origem = r.linhasOrigem < 0 ? QStringLiteral("?") : QString::number(r.linhasOrigem);
-        std::fprintf(out, "%-22s %-15s %10s  %-28s %8.1f%s\n", r.chave.toUtf8().constData(),
-                     r.tabelaOrigem.toUtf8().constData(), origem.toUtf8().constData(),
-                     destino.toUtf8().constData(), r.segundos, estado.toUtf8().constData());
-    }
-    std::fprintf(out, "referências criadas nesta execução: cidades %lld, fabricantes %lld, classificações fiscais %lld\n",
-                 static_cast<long long>(criadas.cidades), static_cast<long long>(criadas.fabricantes),
-                 static_cast<long long>(criadas.classes));
-    DoubleEncodedCounts duplos;
-    for (const ResumoGrupo& r : resumo) {
-        duplos.repaired += r.codificacaoDupla.repaired;
-        duplos.partial += r.codificacaoDupla.partial;
-        duplos.unrepaired += r.codificacaoDupla.unrepaired;
-    }
-    std::fprintf(out, "textos com codificação dupla corrigidos ao ler: %lld\n", static_cast<long long>(duplos.repaired));
-    if (duplos.partial + duplos.unrepaired > 0)
-        std::fprintf(out, "textos com codificação dupla gravados como vieram: %lld só em parte, %lld com --sem-reparo "
-                          "(--check lista cada um)\n",
-                     static_cast<long long>(duplos.partial), static_cast<long long>(duplos.unrepaired));
+    std::fprintf(out, "\n");
+    for (const QString& linha : ResumoConversao::linhas(resumo, criadas))
+        std::fprintf(out, "%s\n", linha.toUtf8().constData());
     std::fflush(out);
 }

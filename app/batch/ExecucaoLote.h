@@ -1,7 +1,7 @@
 #pragma once
 #include "app/ConversaoProtegida.h"
+#include "app/ResumoConversao.h"
 #include "app/batch/OpcoesLote.h"
-#include "db/SourceConnection.h"
 #include <QString>
 #include <cstdio>
 #include <optional>
@@ -18,22 +18,8 @@ class ListaParametros;
 // and fillers, and reads back what was written.
 class ExecucaoLote {
 public:
-    struct ResumoGrupo {
-        QString chave;
-        QString tabelaOrigem;
-        qint64 linhasOrigem = -1;
-        std::vector<std::pair<QString, qint64>> linhasDestino;  // target table, rows read back
-        double segundos = 0;
-        bool executado = false;
-        bool falhou = false;
-        qint64 linhasConvertidas = -1;  // rows written before the failed one; -1: no failure
-        DoubleEncodedCounts codificacaoDupla;  // double-encoded texts of the rows read
-    };
-
-    // Reference rows the lookups inserted during the run.
-    struct Referencias {
-        qint64 cidades = 0, fabricantes = 0, classes = 0;
-    };
+    using ResumoGrupo = ResumoConversao::Grupo;
+    using Referencias = ResumoConversao::Referencias;
 
     explicit ExecucaoLote(OpcoesLote opcoes) : m_opcoes(std::move(opcoes)) {}
     // 0 after a committed run (or a restore asked for); 1 when the run failed; 2 when the
@@ -42,8 +28,8 @@ public:
     int executar(std::FILE* out, bool terminal);
     TConversaoProtegida::Desfecho desfecho() const { return m_desfecho; }
     const QString& copia() const { return m_copia; }
-    const std::vector<ResumoGrupo>& resumo() const { return m_resumo; }
-    const Referencias& referencias() const { return m_referencias; }
+    const std::vector<ResumoGrupo>& resumo() const { return m_resumo.grupos(); }
+    const Referencias& referencias() const { return m_resumo.referencias(); }
 
     static void imprimeResumo(std::FILE* out, const std::vector<ResumoGrupo>& resumo, const Referencias& criadas);
 
@@ -64,8 +50,7 @@ private:
     void gravaResumoJson(const QString& arquivo, double segundos, double memoria, int saida, const QString& falha,
                          bool restaurado, MessageBoxes& mensagens) const;
     OpcoesLote m_opcoes;
-    std::vector<ResumoGrupo> m_resumo;
-    Referencias m_referencias;
+    ResumoConversao m_resumo;
     TConversaoProtegida::Desfecho m_desfecho = TConversaoProtegida::Desfecho::FalhouAntes;
     QString m_copia;
 };

@@ -55,6 +55,15 @@ void VerificacaoPrevia::achado(bool erro, const QString& lado, const QString& on
 }
 
 namespace {
+// The progress hook of the check that is running, reached from the trial's screen.
+const VerificacaoPrevia::Progresso* g_progresso = nullptr;
+
+void informaProgresso(const QString& texto, int posicao = 0, int maximo = 0)
+{
+    if (g_progresso && *g_progresso)
+        (*g_progresso)(texto, posicao, maximo);
+}
+
 void executa(TargetDatabase& db, const QString& sql)
 {
     TargetTransaction t(&db);
@@ -90,7 +99,7 @@ public:
     }
     void setText(const QString& t) override { m_text = t; }
     QString text() const override { return m_text; }
-    void processEvents() override {}
+    void processEvents() override { informaProgresso(m_text, position(), maximum()); }
     void warning(const QString& t) override { avisos.append(t); }
     void information(const QString&) override {}
     void error(const QString& t) override { erros.append(t); }
@@ -506,6 +515,12 @@ int VerificacaoPrevia::executar(std::FILE* out)
 {
     m_achados.clear();
     m_linhasOrigem.clear();
+    struct Ganchos {
+        const Progresso* anterior = g_progresso;
+        ~Ganchos() { g_progresso = anterior; }
+    } ganchos;
+    g_progresso = &m_progresso;
+    informaProgresso(QStringLiteral("Verificando a origem..."));
     SourceConnection origem(m_opcoes.origem);
     bool origemOk = true;
     try {
@@ -518,6 +533,7 @@ int VerificacaoPrevia::executar(std::FILE* out)
     origem.disconnect();
     // Everything on the target side reads a scratch copy: even a read-only attachment moves
     // counters in the file's header, and the check must leave the file byte for byte as it was.
+    informaProgresso(QStringLiteral("Verificando o destino..."));
     QTemporaryDir pasta;
     const QString copia = pasta.path() + QStringLiteral("/VERIFICA.FB");
     bool destinoOk = false;
@@ -559,12 +575,14 @@ int VerificacaoPrevia::executar(std::FILE* out)
     // The trial needs both structures complete; other findings do not keep it from running.
     if (origemOk && destinoOk) {
         try {
+            informaProgresso(QStringLiteral("Ensaio da conversão numa cópia do destino..."));
             ensaio(copia);
         } catch (const AppError& e) {
             achado(true, QStringLiteral("ensaio"), e.message());
         }
     }
 
+    informaProgresso(QString());
     imprime(out, m_achados);
     if (!m_opcoes.relatorio.isEmpty()) {
         QFile f(m_opcoes.relatorio);

@@ -3,6 +3,7 @@
 #include "app/batch/OpcoesLote.h"
 #include <QString>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -31,6 +32,10 @@ public:
     // 0 when nothing would fail; 1 otherwise. Writes the report file when one was asked for.
     int executar(std::FILE* out);
     const std::vector<Achado>& achados() const { return m_achados; }
+    // Told of each step and, during the trial, of each row with the gauge's position and
+    // maximum, so that a window can show where the check is.
+    using Progresso = std::function<void(const QString& texto, int posicao, int maximo)>;
+    void aoProgredir(Progresso progresso) { m_progresso = std::move(progresso); }
     // Every finding, one line each, as CSV (UTF-8, header row, RFC 4180 quoting).
     static QByteArray relatorioCsv(const std::vector<Achado>& achados);
     // The findings grouped by kind, the first few of each with the count of the rest.
@@ -58,4 +63,5 @@ private:
     OpcoesLote m_opcoes;
     std::vector<Achado> m_achados;
     std::map<QString, qint64> m_linhasOrigem;  // by group key, when the source could be read
+    Progresso m_progresso;
 };

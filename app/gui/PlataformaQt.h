@@ -16,6 +16,8 @@ public:
     void information(const QString& text) override;
     void error(const QString& text) override;
     bool question(const QString& text) override;
+    // A box of the kind whose details (shown on request, in a fixed-width font) hold `detalhes`.
+    void mostraComDetalhes(QMessageBox::Icon tipo, const QString& text, const QString& detalhes);
     // The text as the box shows it: a carriage return is a line break.
     static QString textoExibido(const QString& text);
     // The box of a kind (Warning, Information, Critical, Question) as it is shown, not yet

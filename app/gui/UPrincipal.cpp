@@ -2,25 +2,38 @@
 #include "app/ConversaoProtegida.h"
 #include "app/CopiaDestino.h"
 #include "app/ListaParametros.h"
+#include "app/ResumoConversao.h"
 #include "app/UClassesConversaoController.h"
+#include "app/batch/VerificacaoPrevia.h"
 #include "app/gui/PlataformaQt.h"
+#include "app/gui/TDialogoOrigem.h"
+#include "app/gui/TDialogoVerificacao.h"
 #include "app/gui/TBarraProgresso.h"
 #include "app/gui/TFigura.h"
 #include "app/gui/TRotuloProgresso.h"
 #include "common/AppError.h"
+#include "platform/Interrupcao.h"
 #include "platform/Platform.h"
+#include "platform/QtEventPump.h"
+#include <QAbstractNativeEventFilter>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <csignal>
+#include <cstdio>
+#include <vector>
 
 namespace {
 QPushButton* botao(QWidget* pai, const char* nome, const QString& texto, const QString& icone,
@@ -41,6 +54,74 @@ QCheckBox* caixa(QWidget* pai, const char* nome, const QString& texto, const QRe
     c->setGeometry(r);
     return c;
 }
+
+// Another program may destroy the window's native window (xdotool windowclose) without any
+// close request reaching the window: Qt then keeps the widget as if it were shown. Told of it,
+// the window takes it as a close request.
+class DestruicaoNativa : public QAbstractNativeEventFilter {
+public:
+    explicit DestruicaoNativa(std::function<void(quintptr janela)> aviso) : m_aviso(std::move(aviso)) {}
+    bool nativeEventFilter(const QByteArray& tipo, void* mensagem, qintptr*) override
+    {
+        if (tipo != "xcb_generic_event_t")
+            return false;
+        const auto* e = static_cast<const DestroyNotify*>(mensagem);
+        if ((e->tipo & 0x7f) == kDestroyNotify)
+            m_aviso(e->janela);
+        return false;
+    }
+
+private:
+    // The X11 protocol's DestroyNotify event as xcb delivers it (spelt out here, so that the
+    // build needs no X headers of its own).
+    static constexpr quint8 kDestroyNotify = 17;
+    struct DestroyNotify {
+        quint8 tipo;
+        quint8 pad;
+        quint16 sequencia;
+        quint32 evento;
+        quint32 janela;
+    };
+    std::function<void(quintptr)> m_aviso;
+};
+
+// Holds back a run's closing box (its success or failure) so that it can carry the run's
+// summary as its details; warnings and questions pass at once.
+class MensagensDaExecucao : public MessageBoxes {
+public:
+    MensagensDaExecucao() : m_real(Platform::messages()) { Platform::setMessages(this); }
+    ~MensagensDaExecucao() override { devolve(); }
+    void warning(const QString& t) override { m_real.warning(t); }
+    void information(const QString& t) override { m_retidas.push_back({QMessageBox::Information, t}); }
+    void error(const QString& t) override { m_retidas.push_back({QMessageBox::Critical, t}); }
+    bool question(const QString& t) override { return m_real.question(t); }
+    // Shows what was held back; the last box carries the details.
+    void libera(const QString& detalhes)
+    {
+        devolve();
+        const auto retidas = std::move(m_retidas);
+        m_retidas.clear();
+        for (size_t i = 0; i < retidas.size(); ++i) {
+            const auto& [tipo, texto] = retidas[i];
+            auto* qt = dynamic_cast<TMensagensQt*>(&m_real);
+            if (qt && i + 1 == retidas.size())
+                qt->mostraComDetalhes(tipo, texto, detalhes);
+            else if (tipo == QMessageBox::Critical)
+                m_real.error(texto);
+            else
+                m_real.information(texto);
+        }
+    }
+
+private:
+    void devolve()
+    {
+        if (&Platform::messages() == this)
+            Platform::setMessages(&m_real);
+    }
+    MessageBoxes& m_real;
+    std::vector<std::pair<QMessageBox::Icon, QString>> m_retidas;
+};
 }  // namespace
 
 TFPrincipal::TFPrincipal(QWidget* parent) : QWidget(parent)
@@ -63,12 +144,33 @@ TFPrincipal::TFPrincipal(QWidget* parent) : QWidget(parent)
     ibdQuelvar.setUserName(QStringLiteral("SYSDBA"));
     ibdQuelvar.setPassword(QStringLiteral("velorquin"));
     ibdQuelvar.setDefaultTransaction(&ibtTransacaoQuelvar);
+    scoBdOrigem.settings() = TDialogoOrigem::carrega();
 
     criaControles();
     defineOrdemFoco();
+
+    m_destruicaoNativa = std::make_unique<DestruicaoNativa>([this](quintptr janela) {
+        if (testAttribute(Qt::WA_WState_Created) && janela == internalWinId())
+            janelaDestruida();
+    });
+    QCoreApplication::instance()->installNativeEventFilter(m_destruicaoNativa.get());
 }
 
-TFPrincipal::~TFPrincipal() { encerraTransacao(); }
+TFPrincipal::~TFPrincipal()
+{
+    QCoreApplication::instance()->removeNativeEventFilter(m_destruicaoNativa.get());
+    encerraTransacao();
+}
+
+void TFPrincipal::janelaDestruida()
+{
+    m_janelaDestruida = true;
+    // A run or a check goes on to its end (nothing is interrupted without the operator's
+    // yes); then the program ends, as it does at once when idle.
+    m_fechaAoTerminar = true;
+    if (!m_emConversao && !m_emVerificacao)
+        fechaSePedido();
+}
 
 void TFPrincipal::criaControles()
 {
@@ -102,6 +204,7 @@ void TFPrincipal::criaControles()
     edtCaminhoBDOrigem->setFont(fontePadrao(11, true));
     edtCaminhoBDOrigem->setReadOnly(true);
     edtCaminhoBDOrigem->setEnabled(false);
+    edtCaminhoBDOrigem->setText(scoBdOrigem.settings().database);
 
     Label1 = new QLabel(QStringLiteral("Caminho do Banco de Dados Quelvar: "), this);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -145,11 +248,25 @@ void TFPrincipal::criaControles()
                          QStringLiteral(":/imagens/converter.png"), QRect(445, 305, 83, 25));
     btnSair = botao(this, "btnSair", QStringLiteral("Sair"), QStringLiteral(":/imagens/sair.png"),
                     QRect(533, 306, 83, 25));
+    // Left of "Converter", of the same size and look; neither takes the Tab key, which keeps
+    // the form's own order.
+    btnVerificar = botao(this, "btnVerificar", QStringLiteral("Verificar"),
+                         QStringLiteral(":/imagens/verificar.png"), QRect(357, 305, 83, 25));
+    btnVerificar->setFocusPolicy(Qt::ClickFocus);
+    btnVerificar->setToolTip(QStringLiteral("Verifica, sem gravar nada, o que impediria a conversão"));
+    btnOrigem = new QPushButton(QStringLiteral("…"), this);
+    btnOrigem->setObjectName(QStringLiteral("btnOrigem"));
+    btnOrigem->setGeometry(172, 105, 24, 21);
+    btnOrigem->setFocusPolicy(Qt::ClickFocus);
+    btnOrigem->setToolTip(QStringLiteral("Conexão com o banco de origem"));
 
     connect(btnAbrir, &QPushButton::clicked, this, [this] { executaProtegido([this] { btnAbrirClick(); }); });
     connect(btnConverter, &QPushButton::clicked, this,
             [this] { executaProtegido([this] { btnConverterClick(); }); });
     connect(btnSair, &QPushButton::clicked, this, [this] { executaProtegido([this] { btnSairClick(); }); });
+    connect(btnOrigem, &QPushButton::clicked, this, [this] { executaProtegido([this] { btnOrigemClick(); }); });
+    connect(btnVerificar, &QPushButton::clicked, this,
+            [this] { executaProtegido([this] { btnVerificarClick(); }); });
 }
 
 void TFPrincipal::defineOrdemFoco()
@@ -281,6 +398,8 @@ void TFPrincipal::DesabilitaBotoes()
     btnConverter->setEnabled(false);
     btnSair->setEnabled(false);
     gbxTabelasConverter->setEnabled(false);
+    btnVerificar->setEnabled(false);
+    btnOrigem->setEnabled(false);
 }
 
 void TFPrincipal::HabilitaBotoes()
@@ -289,6 +408,8 @@ void TFPrincipal::HabilitaBotoes()
     btnConverter->setEnabled(true);
     btnSair->setEnabled(true);
     gbxTabelasConverter->setEnabled(true);
+    btnVerificar->setEnabled(true);
+    btnOrigem->setEnabled(true);
 }
 
 void TFPrincipal::pIniciaListaParametros(ListaParametros& lista)
@@ -318,6 +439,17 @@ void TFPrincipal::btnConverterClick()
     if (VerificaConexaoBD())
         return;
 
+    std::unique_ptr<TClassesConversaoController> controlador =
+        criaControlador ? criaControlador() : std::make_unique<TClassesConversaoController>();
+    ListaParametros MParams;
+    pIniciaListaParametros(MParams);
+    pCarregaParametros(MParams);
+    ResumoConversao resumo;
+    resumo.inicia(MParams);
+    // A source that refuses the login is asked about now, before anything is copied or written.
+    if (controlador->usaPreenchedoresReais() && !resumo.grupos().empty() && !origemAcessivel())
+        return;
+
     // Declared first so that it runs last: the list and the controller are gone by then.
     struct Reabilita {
         TFPrincipal* janela;
@@ -328,20 +460,161 @@ void TFPrincipal::btnConverterClick()
         }
     } reabilita{this};
     m_emConversao = true;
+    m_fechaAoTerminar = false;
+    m_interrompidaPelaTecla = false;
     DesabilitaBotoes();
 
-    ListaParametros MParams;
-    pIniciaListaParametros(MParams);
-    pCarregaParametros(MParams);
-    std::unique_ptr<TClassesConversaoController> controlador =
-        criaControlador ? criaControlador() : std::make_unique<TClassesConversaoController>();
+    resumo.acompanha(*controlador);
+    ibdQuelvar.zeraInsercoes();
+    MensagensDaExecucao mensagens;
+    QElapsedTimer relogio;
+    relogio.start();
     // The controller's run inside the safety net: a failed or interrupted run puts the file
     // back as it was before the run.
     TConversaoProtegida protegida(*controlador);
     protegida.FEfetuaConversao(MParams, scoBdOrigem, ibdQuelvar, ibtTransacaoQuelvar, *Barra, *lblInfo);
-    // A signal to stop the program came during the run: the run was undone, now the program ends.
-    if (protegida.desfecho() == TConversaoProtegida::Desfecho::Interrompida)
-        QTimer::singleShot(0, this, [this] { close(); });
+    const double segundos = relogio.elapsed() / 1000.0;
+    if (protegida.desfecho() != TConversaoProtegida::Desfecho::FalhouAntes)
+        resumo.leDeVolta(ibdQuelvar, scoBdOrigem);
+    const QStringList copiasRemovidas;  // filled from the net's removed copies
+    m_detalhes = detalhesDaExecucao(resumo, protegida, segundos, copiasRemovidas);
+    mensagens.libera(m_detalhes);
+    // A signal to stop the program came during the run: the run was undone, now the program
+    // ends. So does a close asked for during the run.
+    if (protegida.desfecho() == TConversaoProtegida::Desfecho::Interrompida && !m_interrompidaPelaTecla)
+        m_fechaAoTerminar = true;
+    fechaSePedido();
+}
+
+QString TFPrincipal::detalhesDaExecucao(const ResumoConversao& resumo, const TConversaoProtegida& protegida,
+                                        double segundos, const QStringList& copiasRemovidas)
+{
+    QStringList t = resumo.linhas();
+    if (protegida.restaurado())
+        t.append(ResumoConversao::textoRestaurado());
+    t.append(QStringLiteral("tempo da conversão: %1 s").arg(segundos, 0, 'f', 2));
+    t.append(QStringLiteral("cópia do destino: ") +
+             (protegida.copia().isEmpty() ? QStringLiteral("nenhuma") : protegida.copia()));
+    t.append(QStringLiteral("destino restaurado: ") +
+             (protegida.restaurado() ? QStringLiteral("sim") : QStringLiteral("não")));
+    t.append(QStringLiteral("cópias antigas removidas: ") +
+             (copiasRemovidas.isEmpty() ? QStringLiteral("nenhuma") : copiasRemovidas.join(QStringLiteral(", "))));
+    return t.join(QLatin1Char('\n'));
+}
+
+bool TFPrincipal::pedeOrigem(const QString& motivo)
+{
+    TDialogoOrigem dialogo(scoBdOrigem.settings(), motivo, this);
+    const int resposta = executaDialogoOrigem ? executaDialogoOrigem(dialogo) : dialogo.exec();
+    if (resposta != QDialog::Accepted)
+        return false;
+    scoBdOrigem.disconnect();
+    scoBdOrigem.settings() = dialogo.configuracao();
+    TDialogoOrigem::guarda(scoBdOrigem.settings());
+    edtCaminhoBDOrigem->setText(scoBdOrigem.settings().database);
+    return true;
+}
+
+bool TFPrincipal::origemAcessivel()
+{
+    for (;;) {
+        try {
+            scoBdOrigem.connect();
+            return true;
+        } catch (const AppError& e) {
+            if (!pedeOrigem(e.message()))
+                return false;
+        }
+    }
+}
+
+void TFPrincipal::btnOrigemClick()
+{
+    pedeOrigem(QString());
+}
+
+void TFPrincipal::btnVerificarClick()
+{
+    if (VerificaCaminhoBDVazio())
+        return;
+    if (!origemAcessivel())
+        return;
+    OpcoesLote opcoes;
+    opcoes.destino = edtCaminhoBDDestino->text();
+    opcoes.origem = scoBdOrigem.settings();
+    opcoes.usuarioDestino = ibdQuelvar.userName();
+    ListaParametros MParams;
+    pCarregaParametros(MParams);
+    for (const auto& g : TClassesConversaoController::grupos())
+        if (MParams.value(g.chave) == QLatin1String("S"))
+            opcoes.grupos.append(g.chave);
+    // No group ticked: the check looks at all of them, as the runner's does.
+    if (opcoes.grupos.isEmpty())
+        for (const auto& g : TClassesConversaoController::grupos())
+            opcoes.grupos.append(g.chave);
+
+    struct Reabilita {
+        TFPrincipal* janela;
+        ~Reabilita()
+        {
+            janela->m_emVerificacao = false;
+            janela->lblInfo->setText(QString());
+            janela->Barra->setPosition(0);
+            janela->HabilitaBotoes();
+        }
+    } reabilita{this};
+    m_emVerificacao = true;
+    m_fechaAoTerminar = false;
+    DesabilitaBotoes();
+
+    // The check copies the file, which no attachment may hold meanwhile; the window's own
+    // transaction holds no work.
+    const bool conectado = ibdQuelvar.connected();
+    if (ibtTransacaoQuelvar.active())
+        ibtTransacaoQuelvar.rollback();
+    ibdQuelvar.disconnect();
+    struct Reconecta {
+        TFPrincipal* janela;
+        bool conectado;
+        ~Reconecta()
+        {
+            if (!conectado)
+                return;
+            try {
+                janela->ibdQuelvar.connect();
+                if (janela->ibdQuelvar.testConnected())
+                    janela->ibtTransacaoQuelvar.start();
+            } catch (const std::exception& e) {
+                Platform::messages().error(mensagemDe(e));
+            }
+        }
+    } reconecta{this, conectado};
+
+    VerificacaoPrevia verificacao(opcoes);
+    QtEventPump eventos;
+    verificacao.aoProgredir([this, &eventos](const QString& texto, int posicao, int maximo) {
+        lblInfo->setText(texto);
+        Barra->setMaximum(maximo);
+        Barra->setPosition(posicao);
+        eventos.processEvents();
+    });
+    std::FILE* nada = std::fopen("/dev/null", "w");
+    if (!nada)
+        throw AppError(QStringLiteral("Não foi possível executar a verificação."));
+    verificacao.executar(nada);
+    std::fclose(nada);
+    lblInfo->setText(QString());
+    Barra->setPosition(0);
+
+    if (m_fechaAoTerminar) {
+        fechaSePedido();
+        return;
+    }
+    TDialogoVerificacao dialogo(verificacao.achados(), this);
+    if (mostraVerificacao)
+        mostraVerificacao(dialogo);
+    else
+        dialogo.exec();
 }
 
 void TFPrincipal::btnSairClick()
@@ -363,12 +636,68 @@ void TFPrincipal::encerraTransacao()
     }
 }
 
+const QString& TFPrincipal::textoPerguntaInterromper()
+{
+    static const QString t = QStringLiteral("Interromper a conversão? O destino será restaurado como estava antes.");
+    return t;
+}
+
+bool TFPrincipal::perguntaInterromper()
+{
+    // Asked once at a time; the run waits on the question, between two rows.
+    if (m_perguntando || Interrupcao::pedida())
+        return false;
+    m_perguntando = true;
+    const bool sim = Platform::messages().question(textoPerguntaInterromper());
+    m_perguntando = false;
+    if (sim && m_emConversao)
+        Interrupcao::pede(SIGINT);
+    return sim;
+}
+
+void TFPrincipal::fechaSePedido()
+{
+    // Also a window hidden from outside while it worked: the program ends with its window.
+    const bool escondida = m_janelaDestruida || (testAttribute(Qt::WA_WState_ExplicitShowHide) && !isVisible());
+    if (!m_fechaAoTerminar && !escondida)
+        return;
+    m_fechaAoTerminar = false;
+    QTimer::singleShot(0, this, [this, escondida] {
+        close();
+        if (escondida)
+            QCoreApplication::quit();
+    });
+}
+
+void TFPrincipal::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && m_emConversao) {
+        // Esc stops the run only: the window stays for another one.
+        if (perguntaInterromper())
+            m_interrompidaPelaTecla = true;
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
 void TFPrincipal::closeEvent(QCloseEvent* event)
 {
     // The close box stays live while a run processes its events; closing then would commit a
-    // half-converted group and pull the connections from under the run.
+    // half-converted group and pull the connections from under the run. The operator may stop
+    // the run instead: the target is restored and the window closes after the run's message.
     if (m_emConversao) {
         event->ignore();
+        if (m_perguntando || Interrupcao::pedida())
+            m_fechaAoTerminar = true;
+        else if (perguntaInterromper())
+            m_fechaAoTerminar = true;
+        return;
+    }
+    // The check cannot stop halfway; the window closes when it ends.
+    if (m_emVerificacao) {
+        event->ignore();
+        m_fechaAoTerminar = true;
         return;
     }
     encerraTransacao();

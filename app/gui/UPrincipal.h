@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+class QAbstractNativeEventFilter;
 class QCheckBox;
 class QFileDialog;
 class QFrame;
@@ -17,6 +18,10 @@ class QPushButton;
 class ListaParametros;
 class TBarraProgresso;
 class TClassesConversaoController;
+class TConversaoProtegida;
+class TDialogoOrigem;
+class TDialogoVerificacao;
+class ResumoConversao;
 class TFigura;
 class TRotuloProgresso;
 
@@ -50,12 +55,17 @@ public:
     TBarraProgresso* Barra;
     QPushButton* btnConverter;
     QPushButton* btnSair;
+    // Beyond the form: the source connection's dialog and the check before a run.
+    QPushButton* btnOrigem;
+    QPushButton* btnVerificar;
 
     // Handlers of the three buttons; errors they raise reach the operator as error boxes
     // through the buttons' click connections.
     void btnAbrirClick();
     void btnConverterClick();
     void btnSairClick();
+    void btnOrigemClick();
+    void btnVerificarClick();
 
     bool VerificaCaminhoBDVazio();  // true: the path is empty (warning shown)
     bool VerificaConexaoBD();       // true: the target connection is not usable (warning shown)
@@ -65,12 +75,27 @@ public:
     void pCarregaParametros(ListaParametros& lista);
 
     bool emConversao() const { return m_emConversao; }
+    bool emVerificacao() const { return m_emVerificacao; }
+
+    // The source connection's dialog, pre-filled with the settings in use; `motivo` is the
+    // server's refusal, if any. True when the operator confirmed it: the settings are then in
+    // use and remembered (all but the password).
+    bool pedeOrigem(const QString& motivo);
+    // The detailed text of the last run's final box: what the run did, group by group.
+    const QString& detalhesUltimaExecucao() const { return m_detalhes; }
+    static QString detalhesDaExecucao(const ResumoConversao& resumo, const TConversaoProtegida& protegida,
+                                      double segundos, const QStringList& copiasRemovidas);
+    static const QString& textoPerguntaInterromper();
 
     // Chooses the target file, starting in the given folder; empty when cancelled. The file
     // dialog unless replaced (tests answer without a modal dialog).
     std::function<QString(QWidget* pai, const QString& pasta)> escolheArquivo;
     // Creates the controller of a run; the real one unless replaced.
     std::function<std::unique_ptr<TClassesConversaoController>()> criaControlador;
+    // Runs the source connection's dialog (its exec() unless replaced: tests fill its fields).
+    std::function<int(TDialogoOrigem&)> executaDialogoOrigem;
+    // Shows the check's findings (exec() unless replaced).
+    std::function<void(TDialogoVerificacao&)> mostraVerificacao;
 
     static std::unique_ptr<QFileDialog> criaDialogoAbrir(QWidget* pai, const QString& pasta);
     static QString escolheArquivoPorDialogo(QWidget* pai, const QString& pasta);
@@ -79,6 +104,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void criaControles();
@@ -91,5 +117,22 @@ private:
     // the copy back.
     void verificaConversaoInterrompida(const QString& caminho);
 
+    // Connects to the source, asking for its settings while it refuses or cannot be reached;
+    // false when the operator gave up.
+    bool origemAcessivel();
+    // During a run: asks whether to stop it; yes requests the interruption.
+    bool perguntaInterromper();
+    // A close that had to wait for the end of a run or a check.
+    void fechaSePedido();
+    // The native window was destroyed from outside.
+    void janelaDestruida();
+
     bool m_emConversao = false;
+    bool m_emVerificacao = false;
+    bool m_perguntando = false;
+    bool m_fechaAoTerminar = false;
+    bool m_interrompidaPelaTecla = false;
+    bool m_janelaDestruida = false;
+    std::unique_ptr<QAbstractNativeEventFilter> m_destruicaoNativa;
+    QString m_detalhes;
 };

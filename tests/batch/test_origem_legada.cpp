@@ -154,7 +154,7 @@ TEST_F(LegacySource, RunStoresNoGarbledTextAndOneReferenceRowPerCityAndMaker)
     ASSERT_EQ(lote.executar(out.f, false), 0) << out.texto().toStdString();
     EXPECT_TRUE(out.texto().contains(QStringLiteral("textos com codificação dupla corrigidos ao ler: 13\n")))
         << out.texto().toStdString();
-    EXPECT_TRUE(out.texto().contains(QStringLiteral("textos com codificação dupla gravados como vieram: 1 só em parte")))
+    EXPECT_TRUE(out.texto().contains(QStringLiteral("textos com codificação dupla gravados como vieram: 1 só em parte, 0 sem a correção")))
         << out.texto().toStdString();
     t.db.connect();
 

@@ -4,9 +4,12 @@
 #include "AmbienteQt.h"
 #include "ApoioJanela.h"
 #include "Recorders.h"
+#include "SourceFixture.h"
 #include "app/UClassesConversaoController.h"
 #include "app/gui/PlataformaQt.h"
 #include "app/gui/TBarraProgresso.h"
+#include "app/gui/TDialogoOrigem.h"
+#include "app/gui/TDialogoVerificacao.h"
 #include "app/gui/TRotuloProgresso.h"
 #include "app/gui/UPrincipal.h"
 #include <QCheckBox>
@@ -19,7 +22,9 @@
 #include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QThread>
+#include <QTimer>
 
 namespace {
 void guarda(const QImage& img, const QString& nome)
@@ -148,5 +153,89 @@ TEST(WindowCapture, AbrirDialogAndWarningBoxInPortuguese)
         QCoreApplication::processEvents();
         guarda(caixa->grab().toImage(), QStringLiteral("caixa-pergunta.png"));
     }
+    qApp->setStyleSheet(QString());
+}
+
+// What the operator reaches beyond the form: the source's login dialog, the check's findings and
+// the final box with the run's summary opened.
+TEST(WindowCapture, LoginDialogCheckTableAndFinalBoxWithItsDetails)
+{
+    ASSERT_TRUE(instalaTraducao(*qApp));
+    ASSERT_TRUE(aplicaTema(*qApp));
+    qApp->setFont(fontePadrao());
+    SourceFixture s;
+    s.exec(QStringLiteral("INSERT INTO TBGRUPO (CONTROLE, GRUPO) VALUES (1, 'Genéricos'), (2, 'Perfumaria')"));
+    s.exec(QStringLiteral("INSERT INTO TB_CODIGO_NCM (CONTROLE, NCM) VALUES (1, '3004.90.69')"));
+    s.exec(QStringLiteral("INSERT INTO TBCLIENTES (CONTROLE, NOME, CIDADE, ESTADO) VALUES "
+                          "('1', 'Ana', 'Juiz de Fora', 'MG'), ('2', 'José', 'Betim', 'MG'), "
+                          "('123456789', 'Código longo', 'Betim', 'MG')"));
+    s.exec(QStringLiteral("INSERT INTO TBESTOQUE (CONTROLE, PRODUTO, GRUPO, FABRICANTE, PRECOVENDA, CODNCM) VALUES "
+                          "(1, 'Dipirona', '1', 'EMS', '12,50abc', '3004.90.69'), "
+                          "(2, 'Shampoo', '2', 'Natulab', '8.90', '99999999')"));
+    ArquivoDestino arquivo(QStringLiteral("QUELVAR.FB"));
+    RecordingMessages gravadas;
+    TMensagensQt caixas;
+    Platform::setMessages(&caixas);
+    QtEventPump eventos;
+    Platform::setEvents(&eventos);
+    {
+        TFPrincipal janela;
+        janela.scoBdOrigem.settings() = s.settings();
+        janela.escolheArquivo = [&](QWidget*, const QString&) { return arquivo.caminho; };
+        janela.show();
+        janela.btnAbrir->click();
+        janela.chkCLientes->setChecked(true);
+        janela.chkProdutos->setChecked(true);
+        janela.chkGruposProdutos->setChecked(true);
+        QCoreApplication::processEvents();
+        guarda(janela.grab().toImage(), QStringLiteral("janela-completa.png"));
+
+        QString tituloLogin;
+        janela.executaDialogoOrigem = [&](TDialogoOrigem& d) {
+            d.show();
+            QCoreApplication::processEvents();
+            guarda(d.grab().toImage(), QStringLiteral("dialogo-origem.png"));
+            tituloLogin = d.windowTitle();
+            return int(QDialog::Rejected);
+        };
+        janela.pedeOrigem(QStringLiteral("Banco de origem: o servidor recusou o usuário ou a senha. Access denied for "
+                                         "user 'root'@'localhost' (using password: NO)"));
+        EXPECT_EQ(tituloLogin, QStringLiteral("Banco de origem"));
+
+        int achados = 0;
+        janela.mostraVerificacao = [&](TDialogoVerificacao& d) {
+            d.show();
+            QCoreApplication::processEvents();
+            guarda(d.grab().toImage(), QStringLiteral("dialogo-verificacao.png"));
+            achados = d.tblAchados->rowCount();
+        };
+        janela.btnVerificar->click();
+        EXPECT_GT(achados, 2);
+
+        // The failing rows gone, a committed run; its box with the details opened.
+        s.exec(QStringLiteral("DELETE FROM TBCLIENTES WHERE CONTROLE = '123456789'"));
+        s.exec(QStringLiteral("UPDATE TBESTOQUE SET PRECOVENDA = '12,50' WHERE CONTROLE = 1"));
+        QString detalhes;
+        QTimer fecha;
+        QObject::connect(&fecha, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            fecha.stop();
+            for (QAbstractButton* b : box->buttons())
+                if (box->buttonRole(b) == QMessageBox::ActionRole)
+                    b->click();
+            QCoreApplication::processEvents();
+            guarda(box->grab().toImage(), QStringLiteral("caixa-final-detalhes.png"));
+            detalhes = box->detailedText();
+            box->accept();
+        });
+        fecha.start(10);
+        janela.btnConverter->click();
+        EXPECT_TRUE(detalhes.contains(QStringLiteral("CLIENTES"))) << detalhes.toStdString();
+        janela.ibdQuelvar.disconnect();
+    }
+    Platform::setEvents(nullptr);
+    Platform::setMessages(nullptr);
     qApp->setStyleSheet(QString());
 }

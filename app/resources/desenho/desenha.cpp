@@ -173,6 +173,20 @@ QImage converter()
     return img;
 }
 
+QImage verificar()
+{
+    // A magnifying glass over the data.
+    QImage img = novaImagem(16, 16);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(kTurquesa, 2));
+    p.setBrush(QColor(255, 255, 255, 200));
+    p.drawEllipse(QRectF(2, 2, 8.5, 8.5));
+    p.setPen(QPen(kTurquesaEscura, 2.5, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(9.8, 9.8), QPointF(14.2, 14.2));
+    return img;
+}
+
 QImage sair()
 {
     QImage img = novaImagem(16, 16);
@@ -201,6 +215,7 @@ int main(int argc, char** argv)
     salva(ilustracao(), pasta, QStringLiteral("conversao.png"));
     salva(abrir(), pasta, QStringLiteral("abrir.png"));
     salva(converter(), pasta, QStringLiteral("converter.png"));
+    salva(verificar(), pasta, QStringLiteral("verificar.png"));
     salva(sair(), pasta, QStringLiteral("sair.png"));
     return 0;
 }

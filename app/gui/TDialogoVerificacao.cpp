@@ -1,0 +1,122 @@
+#include "app/gui/TDialogoVerificacao.h"
+#include "app/gui/PlataformaQt.h"
+#include "platform/Platform.h"
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+QString umaLinha(QString t)
+{
+    t.replace(QChar(13), QLatin1Char(' '));
+    t.replace(QChar(10), QLatin1Char(' '));
+    return t;
+}
+
+QString escolheArquivoPorDialogo(QWidget* pai)
+{
+    QFileDialog dialogo(pai, QStringLiteral("Salvar relatório"), QDir::homePath(), QStringLiteral("*.csv"));
+    dialogo.setOption(QFileDialog::DontUseNativeDialog);
+    dialogo.setAcceptMode(QFileDialog::AcceptSave);
+    dialogo.setDefaultSuffix(QStringLiteral("csv"));
+    dialogo.selectFile(QStringLiteral("verificacao.csv"));
+    if (dialogo.exec() != QDialog::Accepted || dialogo.selectedFiles().isEmpty())
+        return QString();
+    return dialogo.selectedFiles().first();
+}
+}  // namespace
+
+TDialogoVerificacao::TDialogoVerificacao(std::vector<VerificacaoPrevia::Achado> achados, QWidget* pai)
+    : QDialog(pai), m_achados(std::move(achados))
+{
+    setObjectName(QStringLiteral("dlgVerificacao"));
+    setWindowTitle(QStringLiteral("Verificação"));
+    setFont(fontePadrao());
+    resize(900, 420);
+
+    const auto erros = std::count_if(m_achados.begin(), m_achados.end(), [](const auto& a) { return a.erro; });
+    lblResultado = new QLabel(this);
+    lblResultado->setObjectName(QStringLiteral("lblResultado"));
+    lblResultado->setFont(fontePadrao(11, true));
+    lblResultado->setText(
+        (erros > 0 ? QStringLiteral("A conversão falharia ou gravaria valores errados.")
+                   : QStringLiteral("Nenhum problema encontrado.")) +
+        QStringLiteral(" %1 erro(s), %2 aviso(s).").arg(erros).arg(static_cast<qint64>(m_achados.size()) - erros));
+
+    tblAchados = new QTableWidget(static_cast<int>(m_achados.size()), 6, this);
+    tblAchados->setObjectName(QStringLiteral("tblAchados"));
+    tblAchados->setHorizontalHeaderLabels({QStringLiteral("nível"), QStringLiteral("tabela"), QStringLiteral("CONTROLE"),
+                                           QStringLiteral("campo"), QStringLiteral("valor"), QStringLiteral("problema")});
+    tblAchados->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tblAchados->setSelectionBehavior(QAbstractItemView::SelectRows);
+    tblAchados->verticalHeader()->setVisible(false);
+    tblAchados->verticalHeader()->setDefaultSectionSize(fontMetrics().lineSpacing() + 6);
+    tblAchados->setWordWrap(false);
+    for (int i = 0; i < static_cast<int>(m_achados.size()); ++i) {
+        const VerificacaoPrevia::Achado& a = m_achados[static_cast<size_t>(i)];
+        const QString celulas[] = {a.erro ? QStringLiteral("erro") : QStringLiteral("aviso"),
+                                   a.tabela.isEmpty() ? a.lado : a.tabela,
+                                   a.controle,
+                                   a.campo,
+                                   a.valor,
+                                   a.problema};
+        for (int c = 0; c < 6; ++c) {
+            auto* item = new QTableWidgetItem(umaLinha(celulas[c]));
+            // The whole text on hover: the problem and the value are often longer than the cell.
+            item->setToolTip(celulas[c]);
+            tblAchados->setItem(i, c, item);
+        }
+    }
+    tblAchados->resizeColumnsToContents();
+    // Room for the header and its sort arrow; long values are read in their tooltip.
+    for (int c = 0; c < 5; ++c)
+        tblAchados->setColumnWidth(
+            c, std::clamp(tblAchados->columnWidth(c),
+                          tblAchados->horizontalHeader()->fontMetrics().horizontalAdvance(
+                              tblAchados->horizontalHeaderItem(c)->text()) + 34,
+                          160));
+    tblAchados->horizontalHeader()->setStretchLastSection(true);
+    tblAchados->setSortingEnabled(true);
+    tblAchados->horizontalHeader()->setSortIndicatorShown(true);
+
+    btnSalvar = new QPushButton(QStringLiteral("Salvar relatório…"), this);
+    btnSalvar->setObjectName(QStringLiteral("btnSalvar"));
+    btnFechar = new QPushButton(QStringLiteral("Fechar"), this);
+    btnFechar->setObjectName(QStringLiteral("btnFechar"));
+    btnFechar->setDefault(true);
+    connect(btnSalvar, &QPushButton::clicked, this, [this] { btnSalvarClick(); });
+    connect(btnFechar, &QPushButton::clicked, this, &QDialog::accept);
+
+    auto* linhaBotoes = new QHBoxLayout;
+    linhaBotoes->addStretch();
+    linhaBotoes->addWidget(btnSalvar);
+    linhaBotoes->addWidget(btnFechar);
+    auto* coluna = new QVBoxLayout(this);
+    coluna->addWidget(lblResultado);
+    coluna->addWidget(tblAchados);
+    coluna->addLayout(linhaBotoes);
+}
+
+void TDialogoVerificacao::btnSalvarClick()
+{
+    const QString arquivo = escolheArquivo ? escolheArquivo(this) : escolheArquivoPorDialogo(this);
+    if (arquivo.isEmpty())
+        return;
+    QFile f(arquivo);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        f.write(VerificacaoPrevia::relatorioCsv(m_achados)) < 0 || !f.flush()) {
+        Platform::messages().error(
+            QStringLiteral("Não foi possível gravar o relatório %1: %2").arg(arquivo, f.errorString()));
+        return;
+    }
+    Platform::messages().information(
+        QStringLiteral("Relatório gravado em %1 (%2 achados).").arg(arquivo).arg(m_achados.size()));
+}

@@ -1,0 +1,544 @@
+// What the operator can do from the window beyond the form, on real engines: give the source's
+// login, stop a run, read its summary, and run the check.
+#include "AmbienteQt.h"
+#include "ApoioJanela.h"
+#include "Recorders.h"
+#include "SourceFixture.h"
+#include "TargetFixture.h"
+#include "app/UClassesConversaoController.h"
+#include "app/batch/VerificacaoPrevia.h"
+#include "app/gui/PlataformaQt.h"
+#include "app/gui/TBarraProgresso.h"
+#include "app/gui/TDialogoOrigem.h"
+#include "app/gui/TDialogoVerificacao.h"
+#include "app/gui/TRotuloProgresso.h"
+#include "app/gui/UPrincipal.h"
+#include "platform/Interrupcao.h"
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTimer>
+#include <map>
+
+namespace {
+const QString kSucesso = QStringLiteral("Conversão concluída com sucesso!");
+const QString kInterrompida =
+    QStringLiteral("Ocorreu um erro durante a conversão! Motivo: Conversão interrompida pelo usuário.");
+const QStringList kTabelas = {"CLIENTE", "CIDADES", "FORNECE", "GRUPROD", "CLASFISC", "PRODUTO", "COMPPROD", "CADFABR"};
+
+QString primeiraLinha(const QString& t) { return t.section(QChar(13), 0, 0); }
+
+// The recorded boxes, and the operator's answer to every question.
+class Mensagens : public RecordingMessages {
+public:
+    QStringList perguntas;
+    bool resposta = false;
+    bool question(const QString& t) override
+    {
+        perguntas.append(t);
+        return resposta;
+    }
+};
+
+// One pass of the window's events per row, as QtEventPump without its pause; at the row whose
+// label starts with `quando`, something of the test's own happens first (once).
+class EventosDaLinha : public EventPump {
+public:
+    EventosDaLinha(const TFPrincipal& janela, QString quando, std::function<void()> acao)
+        : m_janela(janela), m_quando(std::move(quando)), m_acao(std::move(acao))
+    {
+        Platform::setEvents(this);
+    }
+    ~EventosDaLinha() override { Platform::setEvents(nullptr); }
+    void processEvents() override
+    {
+        if (m_acao && m_janela.lblInfo->text().startsWith(m_quando)) {
+            const auto acao = std::move(m_acao);
+            m_acao = nullptr;
+            acao();
+        }
+        QCoreApplication::processEvents();
+    }
+
+private:
+    const TFPrincipal& m_janela;
+    QString m_quando;
+    std::function<void()> m_acao;
+};
+
+QByteArray md5(const QString& arquivo)
+{
+    QFile f(arquivo);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Md5).toHex();
+}
+
+// Sample rows of every group on the source, and rows of earlier data on the target.
+class Operador : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        s.exec(QStringLiteral("INSERT INTO TBGRUPO (CONTROLE, GRUPO) VALUES (1, 'Genéricos'), (2, 'Perfumaria')"));
+        s.exec(QStringLiteral("INSERT INTO TB_CODIGO_NCM (CONTROLE, NCM) VALUES (1, '3004.90.69'), (2, '33049910')"));
+        s.exec(QStringLiteral("INSERT INTO TBFORNECEDOR (CONTROLE, EMPRESA, CIDADE, ESTADO) VALUES "
+                              "(1, 'Distribuidora', 'Betim', 'MG')"));
+        s.exec(QStringLiteral("INSERT INTO TBCLIENTES (CONTROLE, NOME, CIDADE, ESTADO) VALUES "
+                              "('1', 'Ana', 'Juiz de Fora', 'MG'), ('2', 'José', 'juiz de fora', 'mg'), "
+                              "('3', 'Inês', 'Betim', 'MG')"));
+        s.exec(QStringLiteral("INSERT INTO TBESTOQUE (CONTROLE, PRODUTO, GRUPO, FABRICANTE, PRECOVENDA, CODNCM) VALUES "
+                              "(1, 'Dipirona', '1', 'EMS', '12,50', '3004.90.69'), "
+                              "(2, 'Shampoo', '2', 'Natulab', '8.90', '99999999')"));
+        t.exec(QStringLiteral("INSERT INTO CLIENTE (CODCLIENTE, NOME) VALUES ('00000099', 'ANTERIOR')"));
+        t.exec(QStringLiteral("INSERT INTO CIDADES (CODCIDADE, CIDADE, ESTADO) VALUES ('00077', 'ANTIGA', 'SP')"));
+        t.exec(QStringLiteral("INSERT INTO GRUPROD (CODGRUPO, DESCRICAO) VALUES ('077', 'ANTIGO')"));
+        t.tr.commit();
+        t.db.disconnect();  // the window attaches by itself
+        janela.scoBdOrigem.settings() = s.settings();
+        janela.escolheArquivo = [this](QWidget*, const QString&) { return t.path(); };
+    }
+    void TearDown() override { Interrupcao::limpa(); }
+    void marcaTodos()
+    {
+        for (QCheckBox* c : {janela.chkCLientes, janela.chkFornecedores, janela.chkProdutos, janela.chkGruposProdutos,
+                             janela.chkClassificacaoFiscal})
+            c->setChecked(true);
+    }
+    // Every row of the eight tables a run writes, read while the window holds no attachment.
+    std::map<QString, std::vector<QStringList>> conteudo()
+    {
+        const bool conectada = janela.ibdQuelvar.connected();
+        if (janela.ibtTransacaoQuelvar.active())
+            janela.ibtTransacaoQuelvar.rollback();
+        janela.ibdQuelvar.disconnect();
+        t.db.connect();
+        std::map<QString, std::vector<QStringList>> r;
+        for (const QString& tabela : kTabelas)
+            r[tabela] = t.rows(QStringLiteral("SELECT * FROM %1 ORDER BY 1").arg(tabela));
+        t.db.disconnect();
+        if (conectada) {
+            janela.ibdQuelvar.connect();
+            janela.ibtTransacaoQuelvar.start();
+        }
+        return r;
+    }
+    Mensagens mensagens;  // lives longer than the window
+    SourceFixture s;
+    TargetFixture t;
+    TFPrincipal janela;
+};
+}  // namespace
+
+// A source whose user has a password: the first "Converter" meets the refusal, the dialog asks,
+// and the run goes on with what was entered. The settings store keeps all but the password.
+TEST_F(Operador, PasswordProtectedSourceIsConvertedAfterTheLoginDialogAndThePasswordIsNeverStored)
+{
+    const QString usuario = QStringLiteral("op_") + s.database().right(12);
+    const QString senha = QStringLiteral("S3nha-secreta!");
+    s.exec(QStringLiteral("CREATE USER '%1'@'localhost' IDENTIFIED BY '%2'").arg(usuario, senha));
+    s.exec(QStringLiteral("GRANT ALL ON `%1`.* TO '%2'@'localhost'").arg(s.database(), usuario));
+    struct RemoveUsuario {
+        SourceFixture& s;
+        QString u;
+        ~RemoveUsuario() { s.exec(QStringLiteral("DROP USER '%1'@'localhost'").arg(u)); }
+    } remove{s, usuario};
+    SourceSettings semSenha = s.settings();
+    semSenha.user = usuario;
+    janela.scoBdOrigem.settings() = semSenha;
+
+    QStringList motivos;
+    std::vector<SourceSettings> preenchidos;
+    janela.executaDialogoOrigem = [&](TDialogoOrigem& d) {
+        motivos.append(d.lblMotivo->text());
+        preenchidos.push_back(d.configuracao());
+        EXPECT_EQ(d.edtSenha->echoMode(), QLineEdit::Password);
+        d.edtSenha->setText(senha);
+        return int(QDialog::Accepted);
+    };
+    janela.btnAbrir->click();
+    marcaTodos();
+    janela.btnConverter->click();
+
+    ASSERT_EQ(motivos.size(), 1);
+    EXPECT_TRUE(motivos[0].contains(QStringLiteral("Banco de origem"))) << motivos[0].toStdString();
+    EXPECT_EQ(preenchidos[0].user, usuario);
+    EXPECT_EQ(preenchidos[0].database, s.database());
+    EXPECT_EQ(preenchidos[0].socket, s.settings().socket);
+    ASSERT_EQ(mensagens.list.size(), 1u) << mensagens.list[0].text.toStdString();
+    EXPECT_EQ(primeiraLinha(mensagens.list[0].text), kSucesso) << mensagens.list[0].text.toStdString();
+    EXPECT_EQ(janela.edtCaminhoBDOrigem->text(), s.database());
+    const auto depois = conteudo();
+    EXPECT_EQ(depois.at(QStringLiteral("CLIENTE")).size(), 3u);
+    EXPECT_EQ(depois.at(QStringLiteral("PRODUTO")).size(), 2u);
+
+    // What a new start reads back: all but the password, which is nowhere in the file.
+    QSettings guardadas(QStringLiteral("Ostrevo"), QStringLiteral("FarmaciaOstrevo"));
+    guardadas.sync();
+    QFile arquivo(guardadas.fileName());
+    ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly)) << guardadas.fileName().toStdString();
+    const QByteArray bytes = arquivo.readAll();
+    EXPECT_FALSE(bytes.contains(senha.toUtf8())) << bytes.toStdString();
+    EXPECT_TRUE(bytes.contains(usuario.toUtf8())) << bytes.toStdString();
+    const SourceSettings lidas = TDialogoOrigem::carrega();
+    EXPECT_EQ(lidas.user, usuario);
+    EXPECT_EQ(lidas.database, s.database());
+    EXPECT_EQ(lidas.socket, s.settings().socket);
+    EXPECT_TRUE(lidas.password.isEmpty());
+    // The password the runner takes from the environment, the window takes too.
+    qputenv("OSTREVO_SENHA_ORIGEM", senha.toUtf8());
+    {
+        TFPrincipal outra;
+        EXPECT_EQ(outra.scoBdOrigem.settings().password, senha);
+        EXPECT_EQ(outra.edtCaminhoBDOrigem->text(), s.database());
+        EXPECT_NO_THROW(outra.scoBdOrigem.connect());
+    }
+    qunsetenv("OSTREVO_SENHA_ORIGEM");
+    QFile::remove(guardadas.fileName());
+}
+
+// Cancelling the dialog starts nothing; the small button beside the source opens it at will.
+TEST_F(Operador, CancelledLoginStartsNoRunAndTheSourceButtonOpensTheSameDialog)
+{
+    SourceSettings errada = s.settings();
+    errada.database = QStringLiteral("nao_existe_ostrevo");
+    janela.scoBdOrigem.settings() = errada;
+    int vezes = 0;
+    janela.executaDialogoOrigem = [&](TDialogoOrigem&) {
+        ++vezes;
+        return int(QDialog::Rejected);
+    };
+    janela.btnAbrir->click();
+    janela.chkCLientes->setChecked(true);
+    janela.btnConverter->click();
+    EXPECT_EQ(vezes, 1);
+    EXPECT_TRUE(mensagens.list.empty());
+    EXPECT_TRUE(QDir(QFileInfo(t.path()).absolutePath()).entryList({QStringLiteral("*.copia-*")}).isEmpty());
+
+    janela.executaDialogoOrigem = [&](TDialogoOrigem& d) {
+        EXPECT_EQ(d.edtBanco->text(), QStringLiteral("nao_existe_ostrevo"));
+        d.edtBanco->setText(s.database());
+        return int(QDialog::Accepted);
+    };
+    janela.btnOrigem->click();
+    EXPECT_EQ(janela.edtCaminhoBDOrigem->text(), s.database());
+    EXPECT_EQ(janela.scoBdOrigem.settings().database, s.database());
+    QFile::remove(QSettings(QStringLiteral("Ostrevo"), QStringLiteral("FarmaciaOstrevo")).fileName());
+}
+
+// The close box in the middle of the products asks; yes stops the run at the next row, puts
+// every table back as it was and closes the window after the message; no lets the run finish.
+TEST_F(Operador, CloseBoxMidRunAnsweredYesRestoresTheTargetExactlyAndNoLetsTheRunFinish)
+{
+    for (const bool sim : {true, false}) {
+        SCOPED_TRACE(sim ? "yes" : "no");
+        TargetFixture alvo;
+        alvo.exec(QStringLiteral("INSERT INTO CLIENTE (CODCLIENTE, NOME) VALUES ('00000099', 'ANTERIOR')"));
+        alvo.exec(QStringLiteral("INSERT INTO CADFABR (CODFABRIC, DESCRICAO) VALUES ('00077', 'ANTIGO')"));
+        alvo.tr.commit();
+        alvo.db.disconnect();
+        TFPrincipal j;
+        j.scoBdOrigem.settings() = s.settings();
+        j.escolheArquivo = [&](QWidget*, const QString&) { return alvo.path(); };
+        j.show();
+        j.btnAbrir->click();
+        for (QCheckBox* c : {j.chkCLientes, j.chkFornecedores, j.chkProdutos, j.chkGruposProdutos, j.chkClassificacaoFiscal})
+            c->setChecked(true);
+        j.ibtTransacaoQuelvar.rollback();
+        j.ibdQuelvar.disconnect();
+        alvo.db.connect();
+        std::map<QString, std::vector<QStringList>> antes;
+        for (const QString& tabela : kTabelas)
+            antes[tabela] = alvo.rows(QStringLiteral("SELECT * FROM %1 ORDER BY 1").arg(tabela));
+        alvo.db.disconnect();
+        j.ibdQuelvar.connect();
+        j.ibtTransacaoQuelvar.start();
+
+        mensagens.list.clear();
+        mensagens.perguntas.clear();
+        mensagens.resposta = sim;
+        bool habilitadosNaPergunta = true;
+        {
+            EventosDaLinha eventos(j, QStringLiteral("Convertendo Produtos - Registro 1"), [&] {
+                habilitadosNaPergunta = j.btnConverter->isEnabled() || j.btnVerificar->isEnabled();
+                QCoreApplication::postEvent(&j, new QCloseEvent);
+            });
+            j.btnConverter->click();
+        }
+
+        ASSERT_EQ(mensagens.perguntas.size(), 1);
+        EXPECT_EQ(mensagens.perguntas[0], QStringLiteral("Interromper a conversão? O destino será restaurado como estava antes."));
+        EXPECT_FALSE(habilitadosNaPergunta);
+        ASSERT_EQ(mensagens.list.size(), 1u);
+        QCoreApplication::processEvents();
+        if (sim) {
+            EXPECT_EQ(primeiraLinha(mensagens.list[0].text), kInterrompida);
+            EXPECT_FALSE(j.isVisible()) << "the close asked for is served once the run is over";
+        } else {
+            EXPECT_EQ(primeiraLinha(mensagens.list[0].text), kSucesso) << mensagens.list[0].text.toStdString();
+            EXPECT_TRUE(j.isVisible());
+        }
+        if (j.ibtTransacaoQuelvar.active())
+            j.ibtTransacaoQuelvar.rollback();
+        j.ibdQuelvar.disconnect();
+        alvo.db.connect();
+        for (const QString& tabela : kTabelas) {
+            const auto linhas = alvo.rows(QStringLiteral("SELECT * FROM %1 ORDER BY 1").arg(tabela));
+            if (sim) {
+                EXPECT_EQ(linhas, antes[tabela]) << tabela.toStdString();
+            } else if (tabela == QLatin1String("CLIENTE") || tabela == QLatin1String("PRODUTO")) {
+                EXPECT_NE(linhas, antes[tabela]) << tabela.toStdString();
+            }
+        }
+        EXPECT_EQ(alvo.count(QStringLiteral("PRODUTO")), sim ? 0 : 2);
+        alvo.db.disconnect();
+        EXPECT_FALSE(Interrupcao::pedida());
+    }
+}
+
+// Esc asks the same; a yes stops the run but keeps the window for another one.
+TEST_F(Operador, EscMidRunAnsweredYesStopsTheRunAndKeepsTheWindow)
+{
+    janela.show();
+    janela.btnAbrir->click();
+    marcaTodos();
+    mensagens.resposta = true;
+    {
+        EventosDaLinha eventos(janela, QStringLiteral("Convertendo Clientes - Registro 2"), [&] {
+            QCoreApplication::postEvent(&janela, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+        });
+        janela.btnConverter->click();
+    }
+    QCoreApplication::processEvents();
+    ASSERT_EQ(mensagens.perguntas.size(), 1);
+    ASSERT_EQ(mensagens.list.size(), 1u);
+    EXPECT_EQ(primeiraLinha(mensagens.list[0].text), kInterrompida);
+    EXPECT_TRUE(janela.isVisible());
+    EXPECT_TRUE(janela.btnConverter->isEnabled());
+    EXPECT_EQ(conteudo().at(QStringLiteral("CLIENTE")).size(), 1u) << "the earlier customer is back";
+}
+
+// The final box of a committed run: the controller's text first, the runner's summary as its
+// details, read off the real box.
+TEST_F(Operador, DetailedTextOfACommittedRunHoldsEachGroupsCounts)
+{
+    TMensagensQt caixas;
+    Platform::setMessages(&caixas);
+    struct Caixa {
+        QString texto, detalhes;
+    };
+    std::vector<Caixa> vistas;
+    QTimer fecha;
+    QObject::connect(&fecha, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            vistas.push_back({box->text(), box->detailedText()});
+            box->accept();
+        }
+    });
+    fecha.start(10);
+    janela.btnAbrir->click();
+    marcaTodos();
+    janela.btnConverter->click();
+    fecha.stop();
+    Platform::setMessages(&mensagens);
+
+    ASSERT_EQ(vistas.size(), 1u);
+    EXPECT_EQ(vistas[0].texto.section(QLatin1Char('\n'), 0, 0), kSucesso);
+    const QString& d = vistas[0].detalhes;
+    SCOPED_TRACE(d.toStdString());
+    EXPECT_EQ(d, janela.detalhesUltimaExecucao());
+    struct Esperado {
+        const char* grupo;
+        const char* origem;
+        int linhas;
+        const char* destino;
+    } esperados[] = {
+        {"CLIENTES", "TBCLIENTES", 3, "CLIENTE 3"},
+        {"FORNECEDORES", "TBFORNECEDOR", 1, "FORNECE 1"},
+        {"GRUPOSPRODUTOS", "TBGRUPO", 2, "GRUPROD 2"},
+        {"CLASSIFICACAOFISCAL", "TB_CODIGO_NCM", 2, "CLASFISC "},
+        {"PRODUTOS", "TBESTOQUE", 2, "PRODUTO 2, COMPPROD 2"},
+    };
+    for (const Esperado& e : esperados) {
+        const QRegularExpression linha(QStringLiteral("^%1 +%2 +%3  %4.*$")
+                                           .arg(QLatin1String(e.grupo), QLatin1String(e.origem))
+                                           .arg(e.linhas)
+                                           .arg(QRegularExpression::escape(QLatin1String(e.destino))),
+                                       QRegularExpression::MultilineOption);
+        EXPECT_TRUE(linha.match(d).hasMatch()) << e.grupo;
+    }
+    EXPECT_FALSE(d.contains(QStringLiteral("FALHOU")));
+    EXPECT_TRUE(d.contains(QStringLiteral("referências criadas nesta execução: cidades 2, fabricantes 2, "
+                                          "classificações fiscais 1")));
+    EXPECT_TRUE(d.contains(QStringLiteral("tempo da conversão: ")));
+    EXPECT_TRUE(d.contains(QStringLiteral("cópia do destino: ") + t.path() + QStringLiteral(".copia-")));
+    EXPECT_TRUE(d.contains(QStringLiteral("destino restaurado: não")));
+}
+
+// "Verificar" on a source with three rows bad in three ways: the table lists all three, sorts,
+// saves the runner's CSV, and the target file stays byte for byte as it was.
+TEST_F(Operador, VerificarListsEveryBadRowAndLeavesTheTargetUnchanged)
+{
+    s.exec(QStringLiteral("INSERT INTO TBCLIENTES (CONTROLE, NOME) VALUES ('123456789', 'Código longo')"));
+    s.exec(QStringLiteral("UPDATE TBESTOQUE SET CUSTOMEDIO = '1.7976931348623157e308' WHERE CONTROLE = 1"));
+    s.exec(QStringLiteral("UPDATE TBESTOQUE SET PRECOVENDA = '12,50abc' WHERE CONTROLE = 2"));
+    janela.show();
+    janela.btnAbrir->click();
+    marcaTodos();
+    // Every attachment moves counters in the file's header: the window's own is closed here
+    // so that what the check does is all that could change the file.
+    janela.ibtTransacaoQuelvar.rollback();
+    janela.ibdQuelvar.disconnect();
+    const QByteArray antes = md5(t.path());
+    ASSERT_FALSE(antes.isEmpty());
+
+    QStringList rotulos;
+    bool algumHabilitado = false;
+    QTimer espia;
+    QObject::connect(&espia, &QTimer::timeout, [&] {
+        if (!janela.emVerificacao())
+            return;
+        if (!janela.lblInfo->text().isEmpty() && !rotulos.contains(janela.lblInfo->text()))
+            rotulos.append(janela.lblInfo->text());
+        algumHabilitado = algumHabilitado || janela.btnVerificar->isEnabled() || janela.btnConverter->isEnabled() ||
+                          janela.btnAbrir->isEnabled() || janela.btnSair->isEnabled();
+    });
+    espia.start(0);
+    std::vector<std::vector<QString>> linhas;
+    QString resultado;
+    QByteArray csv, csvEsperado;
+    janela.mostraVerificacao = [&](TDialogoVerificacao& d) {
+        espia.stop();
+        resultado = d.lblResultado->text();
+        QStringList cabecalho;
+        for (int c = 0; c < d.tblAchados->columnCount(); ++c)
+            cabecalho.append(d.tblAchados->horizontalHeaderItem(c)->text());
+        EXPECT_EQ(cabecalho, QStringList({"nível", "tabela", "CONTROLE", "campo", "valor", "problema"}));
+        EXPECT_TRUE(d.tblAchados->isSortingEnabled());
+        d.tblAchados->sortByColumn(2, Qt::DescendingOrder);
+        for (int r = 0; r < d.tblAchados->rowCount(); ++r) {
+            std::vector<QString> l;
+            for (int c = 0; c < 6; ++c)
+                l.push_back(d.tblAchados->item(r, c)->text());
+            linhas.push_back(l);
+        }
+        QTemporaryDir pasta;
+        const QString arquivo = pasta.filePath(QStringLiteral("achados.csv"));
+        d.escolheArquivo = [&](QWidget*) { return arquivo; };
+        d.btnSalvar->click();
+        QFile f(arquivo);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        csv = f.readAll();
+    };
+    janela.btnVerificar->click();
+    SCOPED_TRACE(resultado.toStdString());
+
+    EXPECT_TRUE(resultado.startsWith(QStringLiteral("A conversão falharia")));
+    struct Esperado {
+        const char* tabela;
+        const char* controle;
+        const char* problema;
+    } esperados[] = {
+        {"TBCLIENTES", "123456789", "Código do cliente '123456789' tem mais de 8 caracteres"},
+        {"TBESTOQUE", "1", "campo compprod.precomedio"},
+        {"TBESTOQUE", "2", "'12,50abc' não é um valor numérico válido"},
+    };
+    for (const Esperado& e : esperados) {
+        const auto n = std::count_if(linhas.begin(), linhas.end(), [&](const std::vector<QString>& l) {
+            return l[0] == QLatin1String("erro") && l[1] == QLatin1String(e.tabela) &&
+                   l[2] == QLatin1String(e.controle) && l[5].contains(QString::fromUtf8(e.problema));
+        });
+        EXPECT_EQ(n, 1) << e.tabela << " CONTROLE " << e.controle;
+    }
+    ASSERT_FALSE(linhas.empty());
+    for (size_t i = 1; i < linhas.size(); ++i)
+        EXPECT_GE(linhas[i - 1][2], linhas[i][2]) << "sorted by CONTROLE, descending";
+    EXPECT_TRUE(csv.startsWith(QByteArray("\xEF\xBB\xBF") + QString::fromUtf8("nível,lado,tabela,CONTROLE,campo,valor,problema\r\n").toUtf8()));
+    EXPECT_EQ(csv.count("\r\n"), static_cast<qsizetype>(linhas.size() + 1));
+    EXPECT_TRUE(csv.contains("123456789"));
+    ASSERT_EQ(mensagens.list.size(), 1u);
+    EXPECT_TRUE(mensagens.list[0].text.startsWith(QStringLiteral("Relatório gravado em ")));
+
+    EXPECT_TRUE(rotulos.contains(QStringLiteral("Verificando a origem..."))) << rotulos.join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(algumHabilitado);
+    EXPECT_TRUE(janela.btnVerificar->isEnabled());
+    EXPECT_TRUE(janela.lblInfo->text().isEmpty());
+    EXPECT_FALSE(janela.ibdQuelvar.connected()) << "a closed target stays closed";
+    EXPECT_EQ(md5(t.path()), antes);
+
+    // With the target open, the check lets go of it for the copy and takes it again after.
+    janela.ibdQuelvar.connect();
+    janela.ibtTransacaoQuelvar.start();
+    const int achados = static_cast<int>(linhas.size());
+    linhas.clear();
+    mensagens.list.clear();
+    janela.mostraVerificacao = [&](TDialogoVerificacao& d) { EXPECT_EQ(d.tblAchados->rowCount(), achados); };
+    janela.btnVerificar->click();
+    EXPECT_TRUE(mensagens.list.empty());
+    EXPECT_TRUE(janela.ibdQuelvar.connected());
+    EXPECT_TRUE(janela.ibtTransacaoQuelvar.active());
+}
+
+// A run that fails on a row: the details name the group and the row, and say that the target
+// was put back.
+TEST_F(Operador, DetailedTextOfAFailedRunNamesTheFailedRowAndTheRestore)
+{
+    s.exec(QStringLiteral("UPDATE TBESTOQUE SET PRECOVENDA = '8,90abc' WHERE CONTROLE = 2"));
+    janela.btnAbrir->click();
+    marcaTodos();
+    janela.btnConverter->click();
+    ASSERT_EQ(mensagens.list.size(), 1u);
+    EXPECT_EQ(mensagens.list[0].kind, QStringLiteral("error"));
+    const QString& d = janela.detalhesUltimaExecucao();
+    SCOPED_TRACE(d.toStdString());
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^PRODUTOS +TBESTOQUE +2  .*FALHOU no registro 2$"),
+                                   QRegularExpression::MultilineOption)
+                    .match(d)
+                    .hasMatch());
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^CLIENTES +TBCLIENTES +3  CLIENTE 1 "),
+                                   QRegularExpression::MultilineOption)
+                    .match(d)
+                    .hasMatch())
+        << "read back after the restore: the one customer of before";
+    EXPECT_TRUE(d.contains(QStringLiteral("o destino foi restaurado: as linhas lidas são as de antes da conversão")));
+    EXPECT_TRUE(d.contains(QStringLiteral("destino restaurado: sim")));
+}
+
+// The window hidden from outside while the run goes on (a window manager's close that only
+// unmaps it): the program does not stay without a window, the window closes when the run ends.
+TEST_F(Operador, AWindowHiddenDuringARunClosesWhenTheRunEnds)
+{
+    struct ContaFechamentos : QObject {
+        int n = 0;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            n += e->type() == QEvent::Close;
+            return false;
+        }
+    } fechamentos;
+    janela.installEventFilter(&fechamentos);
+    janela.show();
+    janela.btnAbrir->click();
+    janela.chkCLientes->setChecked(true);
+    {
+        EventosDaLinha eventos(janela, QStringLiteral("Convertendo Clientes - Registro 2"), [&] { janela.hide(); });
+        janela.btnConverter->click();
+    }
+    ASSERT_EQ(mensagens.list.size(), 1u);
+    EXPECT_EQ(primeiraLinha(mensagens.list[0].text), kSucesso);
+    EXPECT_EQ(fechamentos.n, 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(fechamentos.n, 1);
+    EXPECT_FALSE(janela.ibtTransacaoQuelvar.active()) << "closed as the close box closes it";
+}
