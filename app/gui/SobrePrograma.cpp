@@ -15,11 +15,14 @@ QString SobrePrograma::textoAjuda()
     return QStringLiteral(
         "uso: FarmaciaOstrevo [opções]\n"
         "Abre a janela do Conversor Farmácia Ostrevo. Na janela, \"Abrir\" escolhe o arquivo .FB de\n"
-        "destino, as caixas escolhem os grupos e \"Converter\" converte; F1 mostra a versão.\n"
+        "destino, as caixas escolhem os grupos, \"Verificar\" aponta o que faria a conversão falhar\n"
+        "e \"Converter\" converte; \"...\" ao lado do banco de origem pede servidor, banco, usuário e\n"
+        "senha; F1 mostra a versão.\n"
         "A conversão sem janela, para scripts, é a de FarmaciaOstrevoLote.\n"
         "  -h, --help               mostra esta ajuda e sai\n"
         "  --version                mostra a versão do conversor e sai\n"
         "Ambiente:\n"
+        "  OSTREVO_SENHA_ORIGEM     senha do banco de origem (nunca é gravada em disco)\n"
         "  MYSQL_UNIX_PORT          socket do servidor de origem, quando não é o padrão\n");
 }
 
