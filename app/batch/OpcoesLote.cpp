@@ -28,10 +28,13 @@ QString OpcoesLote::uso()
         "  --mantem-parcial         numa falha, mantém o resultado parcial em vez de restaurar a cópia\n"
         "  --restaura               restaura a cópia de uma conversão interrompida deste destino e sai\n"
         "  --mantem-atual           esquece a conversão interrompida e segue com o destino como está\n"
+        "                           (recusado quando o destino ficou danificado por uma restauração interrompida)\n"
+        "  --mantem-copias          não remove as cópias antigas do destino (padrão: ficam as duas mais recentes)\n"
         "Saída: 0 conversão gravada (ou verificação sem problemas, ou restauração feita); 1 a conversão\n"
         "falhou (o destino foi restaurado, salvo --sem-copia ou --mantem-parcial) ou a verificação achou\n"
-        "problemas; 2 linha de comando errada, destino que não abre, ou conversão interrompida pendente;\n"
-        "130 conversão interrompida pelo usuário (Ctrl-C ou SIGTERM; o destino foi restaurado).\n");
+        "problemas; 2 linha de comando errada, destino que não abre, conversão interrompida pendente ou\n"
+        "conversão em andamento; 3 a conversão falhou e o destino NÃO pôde ser restaurado (a cópia fica);\n"
+        "130 conversão interrompida (Ctrl-C, SIGTERM, SIGHUP ou SIGQUIT; o destino foi restaurado).\n");
 }
 
 namespace {
@@ -75,6 +78,7 @@ OpcoesLote OpcoesLote::ler(const QStringList& argumentos)
     const QStringList semValor = {QStringLiteral("check"),        QStringLiteral("sem-copia"),
                                   QStringLiteral("mantem-parcial"), QStringLiteral("restaura"),
                                   QStringLiteral("mantem-atual"), QStringLiteral("eventos-qt"),
+                                  QStringLiteral("mantem-copias"),
                                   QStringLiteral("help"),         QStringLiteral("h")};
     QCommandLineParser p;
     p.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
@@ -123,6 +127,7 @@ OpcoesLote OpcoesLote::ler(const QStringList& argumentos)
     o.mantemParcial = chave("mantem-parcial");
     o.restaura = chave("restaura");
     o.mantemAtual = chave("mantem-atual");
+    o.mantemCopias = chave("mantem-copias");
     o.eventosQt = chave("eventos-qt");
     o.ajuda = chave("help") || chave("h");
     for (const QString& g : grupos) {

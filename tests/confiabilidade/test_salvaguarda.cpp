@@ -7,7 +7,7 @@
 #include "SourceFixture.h"
 #include "TargetFixture.h"
 #include "Validacao.h"
-#include "app/CopiaDestino.h"
+#include "app/salvaguarda/CopiaDestino.h"
 #include "app/batch/ExecucaoLote.h"
 #include "app/batch/OpcoesLote.h"
 #include <QFile>
