@@ -189,6 +189,28 @@ std::vector<Cenario> cenarios()
              EXPECT_EQ(bytes(cortado), antes);
              EXPECT_TRUE(CopiaDestino::copias(cortado, QString()).empty()) << "a copy was taken of a cut file";
          }},
+        {"RestoreRefusesACopyThatIsNotWholeAndNamesIt", [](Contexto& c) {
+             mortoNosProdutos(c);
+             if (::testing::Test::HasFatalFailure())
+                 return;
+             const QString copia = CopiaDestino::leMarca(c.o.destino)->copia;
+             const QByteArray boa = bytes(copia);
+             const QByteArray arquivo = bytes(c.o.destino);
+             ASSERT_TRUE(QFile::resize(copia, boa.size() / 2));
+             const Resultado r = rodaNoProcesso(com(c.o, [](OpcoesLote& o) { o.restaura = true; }));
+             ESPERA_CODIGO(r, 3);
+             ESPERA_TEXTO(r, QStringLiteral("A cópia %1 não está inteira").arg(copia));
+             EXPECT_EQ(bytes(c.o.destino), arquivo) << "an unfit copy was written back";
+             ASSERT_TRUE(CopiaDestino::leMarca(c.o.destino));
+             // The copy whole again: the restore goes through.
+             {
+                 QFile f(copia);
+                 ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                 f.write(boa);
+             }
+             const Resultado de_novo = rodaNoProcesso(com(c.o, [](OpcoesLote& o) { o.restaura = true; }));
+             ESPERA_CODIGO(de_novo, 0);
+         }},
         {"RestoreWaitsForAFileHeldBriefly", [](Contexto& c) {
              mortoNosProdutos(c);
              if (::testing::Test::HasFatalFailure())
