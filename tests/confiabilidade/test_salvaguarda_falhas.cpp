@@ -189,6 +189,36 @@ std::vector<Cenario> cenarios()
              EXPECT_EQ(bytes(cortado), antes);
              EXPECT_TRUE(CopiaDestino::copias(cortado, QString()).empty()) << "a copy was taken of a cut file";
          }},
+        {"KilledWhileCopyingLeftTheFileUntouchedAndOnlyTheHalfCopyGoes", [](Contexto& c) {
+             // What a kill during the copy leaves: the marker says "copying", a half copy lies
+             // beside the file under its temporary name, and the file was never written.
+             QProcess morto;
+             morto.start(QStringLiteral("sleep"), {QStringLiteral("0.1")});
+             ASSERT_TRUE(morto.waitForStarted(10000));
+             const qint64 pidMorto = morto.processId();
+             ASSERT_TRUE(morto.waitForFinished(10000));
+             const QString copia = CopiaDestino::nomeCopia(c.o.destino, QString());
+             {
+                 QFile parcial(copia + QStringLiteral(".parcial"));
+                 ASSERT_TRUE(parcial.open(QIODevice::WriteOnly));
+                 parcial.write(bytes(c.o.destino).left(1 << 16));
+                 QFile marca(CopiaDestino::caminhoMarca(c.o.destino));
+                 ASSERT_TRUE(marca.open(QIODevice::WriteOnly));
+                 marca.write(QStringLiteral("fase=copiando\ncopia=%1\ninicio=13/12/2026 03:00:00\npid=%2\n")
+                                 .arg(copia)
+                                 .arg(pidMorto)
+                                 .toUtf8());
+             }
+             const QByteArray arquivo = bytes(c.o.destino);
+             const Resultado v = verifica(c.o);
+             ESPERA_CODIGO(v, 1);
+             ESPERA_TEXTO(v, QStringLiteral("o arquivo não chegou a ser alterado"));
+             const Resultado r = rodaNoProcesso(com(c.o, [](OpcoesLote& o) { o.restaura = true; }));
+             ESPERA_CODIGO(r, 0);
+             ESPERA_TEXTO(r, QStringLiteral("nada foi restaurado"));
+             EXPECT_EQ(bytes(c.o.destino), arquivo);
+             EXPECT_FALSE(QFile::exists(copia + QStringLiteral(".parcial")));
+         }},
         {"RestoreRefusesACopyThatIsNotWholeAndNamesIt", [](Contexto& c) {
              mortoNosProdutos(c);
              if (::testing::Test::HasFatalFailure())
