@@ -112,6 +112,44 @@ std::vector<Cenario> cenarios()
              ESPERA_CODIGO(restaura, 0);
              ESPERA_TEXTO(restaura, QStringLiteral("O destino foi restaurado a partir de ") + marca->copia);
          }},
+        {"SigkillDuringARealRestoreThenOnlyRestoreIsAccepted", [](Contexto& c) {
+             // A run that fails a third into the products and restores; it is killed as soon as
+             // its marker says "restoring". A restore of a small file is quick: a kill that comes
+             // too late is tried again.
+             c.s.exec(QStringLiteral("UPDATE TBESTOQUE SET PRECOVENDA = '12,50abc' WHERE CONTROLE = 1000"));
+             const QString caminhoMarca = CopiaDestino::caminhoMarca(c.o.destino);
+             bool morto = false;
+             for (int tentativa = 0; tentativa < 5 && !morto; ++tentativa) {
+                 QProcess runner;
+                 runner.setProcessChannelMode(QProcess::MergedChannels);
+                 runner.start(QStringLiteral(OSTREVO_BINARY_DIR "/FarmaciaOstrevoLote"), argumentos(c.o));
+                 ASSERT_TRUE(runner.waitForStarted(30000));
+                 while (runner.state() == QProcess::Running && !morto) {
+                     if (bytes(caminhoMarca).contains("fase=restaurando")) {
+                         ::kill(static_cast<pid_t>(runner.processId()), SIGKILL);
+                         morto = true;
+                     }
+                     runner.waitForFinished(1);
+                 }
+                 runner.waitForFinished(30000);
+                 if (morto && !QFile::exists(caminhoMarca))
+                     morto = false;  // the restore had ended after all
+             }
+             if (!morto)
+                 GTEST_SKIP() << "every restore ended before the kill";
+             ASSERT_TRUE(bytes(caminhoMarca).contains("fase=restaurando"));
+             const QByteArray rasgado = bytes(c.o.destino);
+             const Resultado simples = rodaNoProcesso(c.o);
+             ESPERA_CODIGO(simples, 2);
+             ESPERA_TEXTO(simples, QStringLiteral("está danificado"));
+             const Resultado atual = rodaNoProcesso(com(c.o, [](OpcoesLote& o) { o.mantemAtual = true; }));
+             ESPERA_CODIGO(atual, 2);
+             ESPERA_TEXTO(atual, QStringLiteral("--mantem-atual é recusado"));
+             EXPECT_EQ(bytes(c.o.destino), rasgado) << "the torn file was touched";
+             const Resultado restaura = rodaNoProcesso(com(c.o, [](OpcoesLote& o) { o.restaura = true; }));
+             ESPERA_CODIGO(restaura, 0);
+             ESPERA_TEXTO(restaura, QStringLiteral("O destino foi restaurado a partir de "));
+         }},
         {"SecondRunnerDuringALiveRunTouchesNothing", [](Contexto& c) {
              bool visto = false;
              const Resultado vivo = rodaComoProcesso(argumentos(c.o), [&](const QString& l, QProcess& p) {
