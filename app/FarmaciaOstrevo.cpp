@@ -28,8 +28,9 @@ int main(int argc, char** argv)
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("conversor-farmacia-ostrevo")));
     // Before any widget: the file dialog and the message boxes take their texts at creation.
     instalaTraducao(app);
-    // SIGINT and SIGTERM: a run in progress stops between rows and the target is restored from
-    // its copy before the window closes; an idle window just closes.
+    // SIGINT, SIGTERM, SIGHUP (the session closed) and SIGQUIT: a run in progress stops between
+    // rows and the target is restored from its copy before the window closes; an idle window
+    // just closes.
     Interrupcao::instala();
     TargetDatabase::recusaDesligamentoPorSinal([] { Interrupcao::pede(SIGINT); });
 

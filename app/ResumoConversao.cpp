@@ -1,5 +1,5 @@
 #include "app/ResumoConversao.h"
-#include "app/EstruturaConversao.h"
+#include "app/salvaguarda/EstruturaConversao.h"
 #include "app/ListaParametros.h"
 #include "app/UClassesConversaoController.h"
 #include "common/AppError.h"
@@ -102,8 +102,11 @@ void ResumoConversao::acompanha(TClassesConversaoController& controlador,
         });
 }
 
-void ResumoConversao::leDeVolta(TargetDatabase& destino, SourceConnection& origem)
+void ResumoConversao::leDeVolta(TargetDatabase& destino, SourceConnection& origem, bool ok)
 {
+    // A server that went away or stopped answering would cost a connection timeout per table
+    // for a summary line: its counts read "?".
+    const bool contaOrigem = ok || origem.usable();
     // Read back what the target now holds, table by table: one that cannot be read (a missing
     // table) does not hide the others.
     for (Grupo& r : m_grupos) {
@@ -117,7 +120,7 @@ void ResumoConversao::leDeVolta(TargetDatabase& destino, SourceConnection& orige
             r.linhasDestino.emplace_back(t, n);
         }
         try {
-            r.linhasOrigem = EstruturaConversao::contaOrigem(origem, r.tabelaOrigem);
+            r.linhasOrigem = contaOrigem ? EstruturaConversao::contaOrigem(origem, r.tabelaOrigem) : -1;
         } catch (const AppError&) {
             r.linhasOrigem = -1;
         }

@@ -41,8 +41,9 @@ public:
     void acompanha(TClassesConversaoController& controlador,
                    std::function<void(const QString& chave)> aoIniciar = {}, std::function<void()> aoTerminar = {});
     // What the target now holds and the source rows, table by table, and the references the
-    // run created (counted by the target attachment since its last zeraInsercoes()).
-    void leDeVolta(TargetDatabase& destino, SourceConnection& origem);
+    // run created (counted by the target attachment since its last zeraInsercoes()). After a
+    // failed run (ok false) the source is counted only on a connection that still works.
+    void leDeVolta(TargetDatabase& destino, SourceConnection& origem, bool ok);
 
     std::vector<Grupo>& grupos() { return m_grupos; }
     const std::vector<Grupo>& grupos() const { return m_grupos; }

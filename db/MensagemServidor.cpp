@@ -12,6 +12,12 @@ const QString& MensagemServidor::prefixoDestino()
     return p;
 }
 
+const QString& MensagemServidor::paradaOrigem()
+{
+    static const QString t = QStringLiteral("o servidor de origem parou de responder.");
+    return t;
+}
+
 QString MensagemServidor::origem(const QString& texto, unsigned codigo)
 {
     QString frase;
@@ -49,6 +55,7 @@ QString MensagemServidor::destino(const QString& texto)
         {"no permission for read-write access", "não há permissão para gravar no arquivo."},
         {"Permission denied", "não há permissão para abrir o arquivo."},
         {"connection shutdown", "a conexão com o banco foi encerrada."},
+        {"No space left on device", "o disco está cheio."},
     };
     for (const Caso& c : casos)
         if (texto.contains(QLatin1String(c.trecho), Qt::CaseInsensitive))

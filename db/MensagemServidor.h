@@ -9,5 +9,7 @@ public:
     static QString origem(const QString& texto, unsigned codigo);
     static QString destino(const QString& texto);
     static const QString& prefixoOrigem();
+    // A source server that sent nothing for the whole read timeout.
+    static const QString& paradaOrigem();
     static const QString& prefixoDestino();
 };

@@ -43,6 +43,10 @@ public:
     // After an error: when it says the server went away, the next use connects again, so a
     // run after a restarted server works with the same connection object.
     void noteError();
+    // The connection is known to be broken (its socket was shut down): the next use connects
+    // again, and until then usable() says no.
+    void noteLost() { m_lost = m_handle != nullptr; }
+    bool usable() const { return m_handle != nullptr && !m_lost; }
 
     // Counted as the rows are taken, for the run's summary.
     DoubleEncodedCounts& doubleEncoded() { return m_doubleEncoded; }

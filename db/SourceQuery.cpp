@@ -3,6 +3,7 @@
 #include "db/MensagemServidor.h"
 #include "db/SourceConnection.h"
 #include "db/SourceRowReader.h"
+#include <errmsg.h>
 #include <mysql.h>
 #include <algorithm>
 #include <cstring>
@@ -264,7 +265,18 @@ void SourceQuery::next()
 
 void SourceQuery::fetch()
 {
-    SourceRowReader::Item item = m_reader->take();
+    SourceRowReader::Item item;
+    try {
+        item = m_reader->take();
+    } catch (...) {
+        // The wait was given up (the operator's interruption): the reader shut the
+        // connection's socket, so the connection is good for nothing but closing.
+        m_reader.reset();
+        m_eof = true;
+        m_row.clear();
+        m_connection.noteLost();
+        throw;
+    }
     m_fixes.clear();
     if (item.end) {
         m_eof = true;
@@ -273,6 +285,10 @@ void SourceQuery::fetch()
             // The reader has left; the handle the rows came from is ours again (never a
             // reconnection while they are read).
             m_reader.reset();
+            // A server that sent nothing for the whole read timeout has stopped, not left.
+            if (item.errorCode == CR_SERVER_LOST &&
+                item.secondsWaited + 1 >= static_cast<double>(m_connection.settings().connectTimeout))
+                fail(m_connection, MensagemServidor::paradaOrigem() + QLatin1Char(' ') + item.errorText, 0);
             fail(m_connection, item.errorText, item.errorCode);
         }
         return;

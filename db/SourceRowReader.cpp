@@ -1,11 +1,16 @@
 #include "db/SourceRowReader.h"
 #include "db/DoubleEncoding.h"
 #include <QDateTime>
+#include <atomic>
+#include <chrono>
 #include <errmsg.h>
 #include <exception>
 #include <mysql.h>
+#include <sys/socket.h>
 
 namespace {
+std::atomic<void (*)()> g_waitProbe{nullptr};
+
 FieldValue decode(const char* p, unsigned long len, int type)
 {
     const QByteArray raw = QByteArray::fromRawData(p, static_cast<int>(len));
@@ -94,6 +99,17 @@ SourceRowReader::SourceRowReader(st_mysql_res* result, st_mysql* handle, std::ve
 
 SourceRowReader::~SourceRowReader() { stop(); }
 
+void SourceRowReader::setWaitProbe(void (*probe)()) { g_waitProbe.store(probe); }
+
+void SourceRowReader::cancel()
+{
+    // The thread's blocking read returns at once with an error; the stream ends there.
+    const my_socket fd = mysql_get_socket(m_handle);
+    if (fd >= 0)
+        ::shutdown(fd, SHUT_RDWR);
+    stop();
+}
+
 void SourceRowReader::stop()
 {
     {
@@ -113,7 +129,18 @@ SourceRowReader::Item SourceRowReader::take()
         // Everything the thread has read so far changes hands at once.
         std::unique_lock<std::mutex> lock(m_mutex);
         m_consumerWaiting = true;
-        m_changed.wait(lock, [this] { return !m_queue.empty(); });
+        while (!m_changed.wait_for(lock, std::chrono::milliseconds(200), [this] { return !m_queue.empty(); })) {
+            if (void (*probe)() = g_waitProbe.load()) {
+                lock.unlock();
+                try {
+                    probe();
+                } catch (...) {
+                    cancel();
+                    throw;
+                }
+                lock.lock();
+            }
+        }
         m_consumerWaiting = false;
         m_taken.swap(m_queue);
         const bool wake = m_producerWaiting;
@@ -135,6 +162,7 @@ void SourceRowReader::produce()
     mysql_thread_init();
     for (;;) {
         Item item;
+        const auto started = std::chrono::steady_clock::now();
         try {
             MYSQL_ROW row = mysql_fetch_row(m_result);
             if (!row) {
@@ -158,6 +186,7 @@ void SourceRowReader::produce()
             item.errorCode = CR_OUT_OF_MEMORY;
             item.errorText = QString::fromLocal8Bit(e.what());
         }
+        item.secondsWaited = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         const bool end = item.end;
         bool wake = false;
         {

@@ -1,4 +1,5 @@
 #include "platform/Interrupcao.h"
+#include "db/SourceRowReader.h"
 #include <atomic>
 #include <csignal>
 #include <fcntl.h>
@@ -28,8 +29,12 @@ void Interrupcao::instala()
     sigemptyset(&sa.sa_mask);
     // Reads and writes in progress go on: the run stops between rows, not inside a call.
     sa.sa_flags = SA_RESTART;
-    sigaction(SIGINT, &sa, nullptr);
-    sigaction(SIGTERM, &sa, nullptr);
+    // A closed terminal or SSH session (SIGHUP) and Ctrl-\\ (SIGQUIT) end a session as surely as
+    // Ctrl-C: each stops the run the same way, so the target is put back before the program ends.
+    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
+        sigaction(s, &sa, nullptr);
+    // A row awaited from a source that has stopped answering must not hold the request back.
+    SourceRowReader::setWaitProbe(&Interrupcao::verifica);
 }
 
 bool Interrupcao::pedida() { return g_sinal.load() != 0; }

@@ -1,12 +1,14 @@
 #pragma once
 #include "common/AppError.h"
 
-// The operator's request to stop a run: SIGINT (Ctrl-C) or SIGTERM. The signal handler only
+// The operator's request to stop a run: SIGINT (Ctrl-C), SIGTERM, SIGHUP (the terminal or session
+// closed) or SIGQUIT. The signal handler only
 // sets a flag and writes a byte to a pipe; the run looks at the flag between rows, so it stops
 // at a clean point and the target can be put back as it was.
 class Interrupcao {
 public:
-    // Catches SIGINT and SIGTERM from now on; calling it again changes nothing.
+    // Catches SIGINT, SIGTERM, SIGHUP and SIGQUIT from now on, and lets a wait for a source row
+    // notice a request; calling it again changes nothing.
     static void instala();
     static bool pedida();
     static int sinal();  // the signal of the last request, 0 when none

@@ -1,7 +1,8 @@
 #include "app/batch/ExecucaoLote.h"
-#include "app/ConversaoProtegida.h"
-#include "app/CopiaDestino.h"
-#include "app/EstruturaConversao.h"
+#include "app/salvaguarda/ConversaoProtegida.h"
+#include "app/salvaguarda/CopiaDestino.h"
+#include "app/salvaguarda/EstruturaConversao.h"
+#include "app/salvaguarda/PendenciaDestino.h"
 #include "app/ListaParametros.h"
 #include "app/UClassesConversaoController.h"
 #include "app/batch/ProgressoTerminal.h"
@@ -10,6 +11,7 @@
 #include "common/AppError.h"
 #include "common/Version.h"
 #include "entities/GruposConversao.h"
+#include "db/MensagemServidor.h"
 #include "db/SourceConnection.h"
 #include "db/SourceQuery.h"
 #include "db/TargetDatabase.h"
@@ -18,6 +20,7 @@
 #include "platform/QtEventPump.h"
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -26,10 +29,13 @@
 #include <sys/resource.h>
 
 namespace {
-// A run that did not commit: 130 when the operator interrupted it, 1 otherwise.
-int codigoDeFalha(TConversaoProtegida::Desfecho d)
+// A run that did not commit: 3 when its copy could not be put back, 130 when the operator
+// interrupted it, 1 otherwise.
+int codigoDeFalha(const TConversaoProtegida& p)
 {
-    return d == TConversaoProtegida::Desfecho::Interrompida ? 130 : 1;
+    if (p.restauracaoFalhou())
+        return 3;
+    return p.desfecho() == TConversaoProtegida::Desfecho::Interrompida ? 130 : 1;
 }
 
 }  // namespace
@@ -71,6 +77,7 @@ int ExecucaoLote::executar(std::FILE* out, bool terminal)
     protecao.pastaCopia = m_opcoes.pastaCopia;
     protecao.semCopia = m_opcoes.semCopia;
     protecao.mantemParcial = m_opcoes.mantemParcial;
+    protecao.mantemCopias = m_opcoes.mantemCopias;
     protecao.informa = [&](const QString& t) { progresso.information(t); };
     if (m_opcoes.semCopia)
         progresso.warning(QStringLiteral("Conversão sem cópia do destino: se ela falhar, o que o destino continha "
@@ -83,49 +90,88 @@ int ExecucaoLote::executar(std::FILE* out, bool terminal)
         ok = protegida.FEfetuaConversao(params, origem, destino, transacao, progresso, progresso);
     } catch (const AppError& e) {
         progresso.error(e.message());
-        return codigoDeFalha(protegida.desfecho());
+        return codigoDeFalha(protegida);
     }
     m_desfecho = protegida.desfecho();
     m_copia = protegida.copia();
-    leDeVolta(destino, origem);
+    leDeVolta(destino, origem, ok);
     return relata(out, relogio.elapsed() / 1000.0, ok, protegida, progresso);
 }
 
 std::optional<int> ExecucaoLote::resolvePendente(ProgressoTerminal& progresso)
 {
-    // A run of this file that did not end: nothing goes on without the operator's word.
-    if (const auto marca = CopiaDestino::leMarca(m_opcoes.destino)) {
-        if (m_opcoes.restaura) {
-            try {
-                CopiaDestino::restaura(m_opcoes.destino, marca->copia);
-                CopiaDestino::removeMarca(m_opcoes.destino);
-            } catch (const AppError& e) {
-                progresso.error(QStringLiteral("O destino não foi restaurado: ") + e.message());
-                return 1;
-            }
-            progresso.information(QStringLiteral("O destino foi restaurado a partir de %1 e contém o que continha "
-                                                 "antes da conversão interrompida.").arg(marca->copia));
-            return 0;
-        }
-        if (!m_opcoes.mantemAtual) {
-            progresso.error(TConversaoProtegida::textoMarca(m_opcoes.destino, *marca) + QChar(13) +
-                            QStringLiteral("Use --restaura para pôr o arquivo de volta como estava, ou --mantem-atual "
-                                           "para seguir com ele como está."));
+    // A run of this file that did not end: nothing goes on without the operator's word, and a
+    // run that still lives is left alone whatever the word.
+    PendenciaDestino pendencia(m_opcoes.destino);
+    using Estado = PendenciaDestino::Estado;
+    const Estado estado = pendencia.estado();
+    if (estado == Estado::EmAndamento) {
+        progresso.error(pendencia.texto());
+        return 2;
+    }
+    if (m_opcoes.restaura) {
+        if (estado == Estado::Nenhuma) {
+            progresso.error(QStringLiteral("Não há conversão interrompida deste destino para restaurar (não existe %1).")
+                                .arg(CopiaDestino::caminhoMarca(m_opcoes.destino)));
             return 2;
         }
+        QString copia;
         try {
-            CopiaDestino::removeMarca(m_opcoes.destino);
+            copia = pendencia.restaura();
+        } catch (const AppError& e) {
+            const auto marca = CopiaDestino::leMarca(m_opcoes.destino);
+            progresso.error(QStringLiteral("O destino NÃO foi restaurado: ") + e.message() +
+                            (marca ? QStringLiteral(" A cópia de antes da conversão está em %1.").arg(marca->copia)
+                                   : QString()));
+            return 3;
+        }
+        if (copia.isEmpty())
+            progresso.information(QStringLiteral("A conversão interrompida não tinha chegado a alterar o destino; "
+                                                 "nada foi restaurado."));
+        else
+            progresso.information(QStringLiteral("O destino foi restaurado a partir de %1 (conferida: tamanho e "
+                                                 "páginas) e contém o que continha antes da conversão interrompida.")
+                                      .arg(copia));
+        return 0;
+    }
+    switch (estado) {
+    case Estado::Nenhuma:
+        return std::nullopt;
+    case Estado::CopiaInterrompida:
+        // Killed while copying: the file was never written, the half copy is worth nothing.
+        try {
+            pendencia.esquece();
         } catch (const AppError& e) {
             progresso.error(e.message());
             return 2;
         }
-        progresso.information(QStringLiteral("O destino segue como está; a cópia de antes da conversão interrompida "
-                                             "continua em %1.").arg(marca->copia));
-    } else if (m_opcoes.restaura) {
-        progresso.error(QStringLiteral("Não há conversão interrompida deste destino para restaurar (não existe %1).")
-                            .arg(CopiaDestino::caminhoMarca(m_opcoes.destino)));
+        progresso.information(pendencia.texto() + QStringLiteral(" A cópia incompleta foi descartada."));
+        return std::nullopt;
+    case Estado::Danificado:
+        progresso.error(pendencia.texto() + QChar(13) +
+                        (m_opcoes.mantemAtual ? QStringLiteral("--mantem-atual é recusado: o arquivo como está não é um "
+                                                               "banco de dados íntegro. Use --restaura.")
+                                              : QStringLiteral("Use --restaura para pôr de volta a cópia de antes da "
+                                                               "conversão.")));
+        return 2;
+    case Estado::Interrompida:
+    case Estado::EmAndamento:
+        break;
+    }
+    if (!m_opcoes.mantemAtual) {
+        progresso.error(pendencia.texto() + QChar(13) +
+                        QStringLiteral("Use --restaura para pôr o arquivo de volta como estava, ou --mantem-atual "
+                                       "para seguir com ele como está."));
         return 2;
     }
+    try {
+        pendencia.esquece();
+    } catch (const AppError& e) {
+        progresso.error(e.message());
+        return 2;
+    }
+    progresso.information(QStringLiteral("O destino segue como está; a cópia de antes da conversão interrompida "
+                                         "continua em %1.").arg(pendencia.marca()->copia));
     return std::nullopt;
 }
 
@@ -134,8 +180,23 @@ bool ExecucaoLote::abreDestino(TargetDatabase& destino, TargetTransaction& trans
     destino.setDatabaseName(m_opcoes.destino);
     destino.setUserName(m_opcoes.usuarioDestino);
     destino.setPassword(m_opcoes.senhaDestino);
+    // An empty or cut file: a plain sentence before the engine's text. A cut one may even
+    // attach, and fail only at the first row written.
+    const QString problema =
+        QFileInfo(m_opcoes.destino).isFile() ? CopiaDestino::problemaDoArquivo(m_opcoes.destino) : QString();
     try {
-        destino.connect();
+        try {
+            destino.connect();
+        } catch (const AppError& e) {
+            // Other files the engine refuses get their sentence from the engine's own text.
+            if (problema.isEmpty() || !e.message().startsWith(MensagemServidor::prefixoDestino()) ||
+                (QFileInfo(m_opcoes.destino).size() != 0 && !problema.contains(QLatin1String("truncado"))))
+                throw;
+            throw AppError(MensagemServidor::prefixoDestino() + problema + QLatin1Char(' ') +
+                           e.message().mid(MensagemServidor::prefixoDestino().size()));
+        }
+        if (!problema.isEmpty())
+            throw AppError(MensagemServidor::prefixoDestino() + problema);
         if (!destino.testConnected())
             throw AppError(QStringLiteral("Não foi possível se conectar ao Banco de Dados! Verifique sua conexão ou se o arquivo selecionado é válido! "));
         transacao.start();
@@ -158,9 +219,9 @@ ListaParametros ExecucaoLote::parametros()
     return params;
 }
 
-void ExecucaoLote::leDeVolta(TargetDatabase& destino, SourceConnection& origem)
+void ExecucaoLote::leDeVolta(TargetDatabase& destino, SourceConnection& origem, bool ok)
 {
-    m_resumo.leDeVolta(destino, origem);
+    m_resumo.leDeVolta(destino, origem, ok);
 }
 
 int ExecucaoLote::relata(std::FILE* out, double segundos, bool ok, const TConversaoProtegida& protegida,
@@ -178,7 +239,7 @@ int ExecucaoLote::relata(std::FILE* out, double segundos, bool ok, const TConver
     std::fprintf(out, "memória máxima: %.1f MB\n", memoria);
     // Support asks which version converted a store.
     std::fprintf(out, "versão do conversor: %s\n", kProjectVersion);
-    const int saida = ok ? 0 : codigoDeFalha(m_desfecho);
+    const int saida = ok ? 0 : codigoDeFalha(protegida);
     if (!m_opcoes.resumoJson.isEmpty())
         gravaResumoJson(m_opcoes.resumoJson, segundos, memoria, saida, ok ? QString() : progresso.ultimoErro(),
                         protegida.restaurado(), progresso);

@@ -1,6 +1,6 @@
 #pragma once
-#include "app/ConversaoProtegida.h"
 #include "app/ResumoConversao.h"
+#include "app/salvaguarda/ConversaoProtegida.h"
 #include "app/batch/OpcoesLote.h"
 #include <QString>
 #include <cstdio>
@@ -22,9 +22,10 @@ public:
     using Referencias = ResumoConversao::Referencias;
 
     explicit ExecucaoLote(OpcoesLote opcoes) : m_opcoes(std::move(opcoes)) {}
-    // 0 after a committed run (or a restore asked for); 1 when the run failed; 2 when the
-    // target could not be opened or an interrupted run of it waits for the operator's word;
-    // 130 when the operator interrupted the run.
+    // 0 after a committed run (or a restore asked for); 1 when the run failed (and was
+    // restored); 2 when the target could not be opened, an interrupted run of it waits for the
+    // operator's word or a run of it is under way; 3 when the copy could not be put back (a
+    // failed run, or --restaura); 130 when the operator interrupted the run.
     int executar(std::FILE* out, bool terminal);
     TConversaoProtegida::Desfecho desfecho() const { return m_desfecho; }
     const QString& copia() const { return m_copia; }
@@ -42,7 +43,7 @@ private:
     // The run parameters of the chosen groups; starts their summary lines.
     ListaParametros parametros();
     // What the target now holds and the source rows, table by table, and the references created.
-    void leDeVolta(TargetDatabase& destino, SourceConnection& origem);
+    void leDeVolta(TargetDatabase& destino, SourceConnection& origem, bool ok);
     // Prints the summary (and writes it as JSON when asked); the exit status.
     int relata(std::FILE* out, double segundos, bool ok, const TConversaoProtegida& protegida,
                ProgressoTerminal& progresso);

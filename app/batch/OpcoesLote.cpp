@@ -30,6 +30,8 @@ QString OpcoesLote::uso()
         "  --mantem-parcial         numa falha, mantém o resultado parcial em vez de restaurar a cópia\n"
         "  --restaura               restaura a cópia de uma conversão interrompida deste destino e sai\n"
         "  --mantem-atual           esquece a conversão interrompida e segue com o destino como está\n"
+        "                           (recusado quando o destino ficou danificado por uma restauração interrompida)\n"
+        "  --mantem-copias          não remove as cópias antigas do destino (padrão: ficam as duas mais recentes)\n"
         "  --sem-reparo             lê os textos com codificação dupla como vêm, sem corrigi-los\n"
         "                           (a verificação os aponta como erro)\n"
         // One line per exit status, file and variable: the manual page and the README are checked
@@ -38,14 +40,18 @@ QString OpcoesLote::uso()
         "  0    conversão gravada, verificação sem problemas, ou restauração feita\n"
         "  1    a conversão falhou (o destino foi restaurado, salvo --sem-copia ou --mantem-parcial),\n"
         "       ou a verificação achou problemas\n"
-        "  2    linha de comando errada, destino que não abre, ou conversão interrompida pendente\n"
-        "  130  conversão interrompida pelo usuário (Ctrl-C ou SIGTERM; o destino foi restaurado)\n"
+        "  2    linha de comando errada, destino que não abre, conversão interrompida pendente, ou\n"
+        "       conversão deste destino em andamento em outro processo\n"
+        "  3    a conversão falhou e o destino NÃO pôde ser restaurado (a cópia e a marca ficam), ou\n"
+        "       --restaura não pôde pôr a cópia de volta\n"
+        "  130  conversão interrompida (Ctrl-C, SIGTERM, SIGHUP ou SIGQUIT; o destino foi restaurado)\n"
         "Arquivos:\n"
         "  ARQUIVO.FB.copia-AAAAMMDD-HHMMSS\n"
-        "       cópia do destino feita antes da conversão, ao lado dele (ou em --pasta-copia); fica\n"
-        "       depois de uma conversão gravada, até ser apagada à mão\n"
+        "       cópia do destino feita antes da conversão, ao lado dele (ou em --pasta-copia); depois\n"
+        "       de uma conversão gravada ficam as duas mais recentes (todas com --mantem-copias)\n"
         "  ARQUIVO.FB.conversao\n"
-        "       marca ao lado do destino enquanto a conversão dura; se ficou, a conversão não terminou\n"
+        "       marca ao lado do destino enquanto a conversão dura (fase, cópia, processo); se ficou,\n"
+        "       a conversão não terminou\n"
         "Ambiente:\n"
         "  OSTREVO_SENHA_ORIGEM     senha de origem, em vez de --senha (fica fora da lista de processos)\n"
         "  OSTREVO_SENHA_DESTINO    senha do destino, em vez de --senha-destino\n"
@@ -93,7 +99,7 @@ OpcoesLote OpcoesLote::ler(const QStringList& argumentos)
     const QStringList semValor = {QStringLiteral("check"),        QStringLiteral("sem-copia"),
                                   QStringLiteral("mantem-parcial"), QStringLiteral("restaura"),
                                   QStringLiteral("mantem-atual"), QStringLiteral("eventos-qt"),
-                                  QStringLiteral("sem-reparo"),
+                                  QStringLiteral("sem-reparo"),            QStringLiteral("mantem-copias"),
                                   QStringLiteral("help"),         QStringLiteral("h"), QStringLiteral("version")};
     QCommandLineParser p;
     p.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
@@ -142,6 +148,7 @@ OpcoesLote OpcoesLote::ler(const QStringList& argumentos)
     o.mantemParcial = chave("mantem-parcial");
     o.restaura = chave("restaura");
     o.mantemAtual = chave("mantem-atual");
+    o.mantemCopias = chave("mantem-copias");
     o.eventosQt = chave("eventos-qt");
     o.origem.repairDoubleEncoding = !chave("sem-reparo");
     o.ajuda = chave("help") || chave("h");

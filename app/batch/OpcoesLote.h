@@ -18,6 +18,7 @@ struct OpcoesLote {
     bool mantemParcial = false;    // --mantem-parcial: a failed run is not restored
     bool restaura = false;         // --restaura: put back the copy of an interrupted run, then stop
     bool mantemAtual = false;      // --mantem-atual: forget an interrupted run, keep the file as it is
+    bool mantemCopias = false;     // --mantem-copias: a committed run removes no earlier copy
     bool ajuda = false;
     bool versao = false;           // --version: prints the version and stops
     QString resumoJson;            // --resumo-json: the summary written as JSON for scripts

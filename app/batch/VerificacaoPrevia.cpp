@@ -1,8 +1,9 @@
 #include "app/batch/VerificacaoPrevia.h"
 #include "app/ListaParametros.h"
-#include "app/ConversaoProtegida.h"
-#include "app/CopiaDestino.h"
-#include "app/EstruturaConversao.h"
+#include "app/salvaguarda/ConversaoProtegida.h"
+#include "app/salvaguarda/CopiaDestino.h"
+#include "app/salvaguarda/EstruturaConversao.h"
+#include "app/salvaguarda/VerificacaoDestino.h"
 #include "app/UClassesConversaoController.h"
 #include "common/AppError.h"
 #include "db/SourceConnection.h"
@@ -545,21 +546,10 @@ int VerificacaoPrevia::executar(std::FILE* out)
         try {
             if (!QFileInfo::exists(m_opcoes.destino))
                 throw AppError(QStringLiteral("arquivo não encontrado: ") + m_opcoes.destino);
-            if (const auto marca = CopiaDestino::leMarca(m_opcoes.destino))
-                achado(true, QStringLiteral("destino"),
-                       TConversaoProtegida::textoMarca(m_opcoes.destino, *marca) +
-                           QStringLiteral(" Use --restaura para pôr o arquivo de volta como estava, ou --mantem-atual "
-                                          "para seguir com ele como está."));
-            if (CopiaDestino::emUso(m_opcoes.destino))
-                achado(true, QStringLiteral("destino"),
-                       QStringLiteral("o arquivo está em uso por outro programa; a conversão não poderia abri-lo"));
-            {
-                // Opening for writing changes nothing, and tells whether a run could write.
-                QFile f(m_opcoes.destino);
-                if (!f.open(QIODevice::ReadWrite))
-                    achado(true, QStringLiteral("destino"),
-                           QStringLiteral("o arquivo não pode ser aberto para gravação: ") + f.errorString());
-            }
+            // What the safety net of a run will meet: a pending run, the file held, writing to
+            // it, the copy's folder and room, a file cut short.
+            for (const QString& erro : VerificacaoDestino::erros(m_opcoes.destino, m_opcoes.pastaCopia, m_opcoes.semCopia))
+                achado(true, QStringLiteral("destino"), erro);
             if (!pasta.isValid() || !QFile::copy(m_opcoes.destino, copia))
                 throw AppError(QStringLiteral("não foi possível copiar o arquivo para a verificação"));
             QFile::setPermissions(copia, QFile::ReadOwner | QFile::WriteOwner);

@@ -1,6 +1,6 @@
 #include "app/gui/UPrincipal.h"
-#include "app/ConversaoProtegida.h"
-#include "app/CopiaDestino.h"
+#include "app/salvaguarda/ConversaoProtegida.h"
+#include "app/salvaguarda/PendenciaDestino.h"
 #include "app/ListaParametros.h"
 #include "app/ResumoConversao.h"
 #include "app/UClassesConversaoController.h"
@@ -356,22 +356,38 @@ void TFPrincipal::btnAbrirClick()
 
 void TFPrincipal::verificaConversaoInterrompida(const QString& caminho)
 {
-    const auto marca = CopiaDestino::leMarca(caminho);
-    if (!marca)
+    // The safety net's rules decide what may be done; the window only asks.
+    PendenciaDestino pendencia(caminho);
+    using Estado = PendenciaDestino::Estado;
+    if (pendencia.estado() == Estado::Nenhuma)
         return;
+    if (pendencia.estado() == Estado::EmAndamento) {
+        Platform::messages().warning(pendencia.texto());
+        return;
+    }
+    if (pendencia.estado() == Estado::CopiaInterrompida) {
+        pendencia.esquece();
+        Platform::messages().information(pendencia.texto());
+        return;
+    }
+    const bool danificado = pendencia.estado() == Estado::Danificado;
     // Nothing is put back over the file without the operator's yes, asked here.
     const bool restaurar = Platform::messages().question(
-        TConversaoProtegida::textoMarca(caminho, *marca) + QChar(13) + QChar(13) +
+        pendencia.texto() + QChar(13) + QChar(13) +
         QStringLiteral("Restaurar o arquivo a partir dessa cópia?") + QChar(13) +
-        QStringLiteral("Sim: o arquivo volta a ser como era antes da conversão. Não: o arquivo segue como está "
-                       "e a cópia é mantida."));
-    if (restaurar)
-        CopiaDestino::restaura(caminho, marca->copia);
-    CopiaDestino::removeMarca(caminho);
-    if (restaurar)
-        Platform::messages().information(
-            QStringLiteral("O arquivo foi restaurado a partir de %1 e contém o que continha antes da conversão "
-                           "interrompida.").arg(marca->copia));
+        (danificado ? QStringLiteral("Sim: o arquivo volta a ser como era antes da conversão. Não: nada é alterado, "
+                                     "e a pergunta se repete na próxima abertura.")
+                    : QStringLiteral("Sim: o arquivo volta a ser como era antes da conversão. Não: o arquivo segue como "
+                                     "está e a cópia é mantida.")));
+    if (!restaurar) {
+        if (!danificado)
+            pendencia.esquece();
+        return;
+    }
+    const QString copia = pendencia.restaura();
+    Platform::messages().information(
+        QStringLiteral("O arquivo foi restaurado a partir de %1 e contém o que continha antes da conversão "
+                       "interrompida.").arg(copia));
 }
 
 bool TFPrincipal::VerificaCaminhoBDVazio()
@@ -475,9 +491,8 @@ void TFPrincipal::btnConverterClick()
     protegida.FEfetuaConversao(MParams, scoBdOrigem, ibdQuelvar, ibtTransacaoQuelvar, *Barra, *lblInfo);
     const double segundos = relogio.elapsed() / 1000.0;
     if (protegida.desfecho() != TConversaoProtegida::Desfecho::FalhouAntes)
-        resumo.leDeVolta(ibdQuelvar, scoBdOrigem);
-    const QStringList copiasRemovidas;  // filled from the net's removed copies
-    m_detalhes = detalhesDaExecucao(resumo, protegida, segundos, copiasRemovidas);
+        resumo.leDeVolta(ibdQuelvar, scoBdOrigem, protegida.desfecho() == TConversaoProtegida::Desfecho::Confirmada);
+    m_detalhes = detalhesDaExecucao(resumo, protegida, segundos, protegida.copiasRemovidas());
     mensagens.libera(m_detalhes);
     // A signal to stop the program came during the run: the run was undone, now the program
     // ends. So does a close asked for during the run.

@@ -174,8 +174,20 @@ TEST_F(TargetFile, MissingOrNonDatabaseFileFailsBeforeAnyWrite)
                 servidor = e.message();
             }
         }
-        EXPECT_TRUE(r.erros.contains(servidor.section(QChar(10), 0, 0))) << r.erros.toStdString()
-                                                                         << "\nserver: " << servidor.toStdString();
+        // The engine's text, after the plain sentence the runner may put first (an empty or cut
+        // file is named as such; a cut one may attach, and only the runner's own look sees it).
+        const QString doServidor = servidor.section(QChar(10), 0, 0).mid(QStringLiteral("Banco de destino: ").size());
+        if (QByteArray(c.nome) == "truncated database") {
+            EXPECT_TRUE(r.erros.contains(QStringLiteral("está truncado"))) << r.erros.toStdString();
+        } else {
+            EXPECT_TRUE(r.erros.contains(doServidor)) << r.erros.toStdString() << "\nserver: " << servidor.toStdString();
+        }
+        if (QByteArray(c.nome) == "empty file") {
+            EXPECT_TRUE(r.erros.contains(QStringLiteral("está vazio (0 bytes)"))) << r.erros.toStdString();
+        }
+        if (c.existe) {
+            EXPECT_EQ(r.codigo, 2) << "a file that cannot be opened as a database";
+        }
         EXPECT_EQ(QFile::exists(arquivo), c.existe) << "a missing target was created";
         EXPECT_EQ(resumo(arquivo), antes) << "the file changed";
 

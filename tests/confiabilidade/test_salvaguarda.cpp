@@ -3,11 +3,12 @@
 // back when the run fails or is interrupted; after a hard kill the next start restores it when
 // told to. Each scenario starts from a fully converted target and compares every converted and
 // reference table, row by row, with what it held before, then validates the file.
+#include "Salvaguarda.h"
 #include "Saida.h"
 #include "SourceFixture.h"
 #include "TargetFixture.h"
 #include "Validacao.h"
-#include "app/CopiaDestino.h"
+#include "app/salvaguarda/CopiaDestino.h"
 #include "app/batch/ExecucaoLote.h"
 #include "app/batch/OpcoesLote.h"
 #include <QFile>
@@ -19,64 +20,7 @@
 #include <map>
 
 namespace {
-constexpr int kProdutos = 3000;
-const QStringList kTabelas = {QStringLiteral("CLIENTE"),  QStringLiteral("CIDADES"), QStringLiteral("FORNECE"),
-                              QStringLiteral("GRUPROD"),  QStringLiteral("CLASFISC"), QStringLiteral("PRODUTO"),
-                              QStringLiteral("COMPPROD"), QStringLiteral("CADFABR")};
-
-void semeia(SourceFixture& s)
-{
-    QStringList clientes;
-    for (int i = 1; i <= 40; ++i)
-        clientes.append(QStringLiteral("('%1', 'Cliente %1', '%2', 'MG')").arg(i).arg(i % 2 ? "Betim" : "Contagem"));
-    s.exec(QStringLiteral("INSERT INTO TBCLIENTES (CONTROLE, NOME, CIDADE, ESTADO) VALUES ") + clientes.join(QLatin1Char(',')));
-    s.exec(QStringLiteral("INSERT INTO TBFORNECEDOR (CONTROLE, EMPRESA, CIDADE, ESTADO) VALUES "
-                          "('1', 'Distribuidora', 'Uberaba', 'MG'), ('2', 'Atacado', 'Betim', 'MG')"));
-    s.exec(QStringLiteral("INSERT INTO TBGRUPO (CONTROLE, GRUPO) VALUES (1, 'Genéricos'), (2, 'Perfumaria')"));
-    s.exec(QStringLiteral("INSERT INTO TB_CODIGO_NCM (CONTROLE, NCM) VALUES (1, '3004.90.69'), (2, '33049910')"));
-    for (int lote = 0; lote < kProdutos; lote += 500) {
-        QStringList valores;
-        for (int i = lote + 1; i <= lote + 500; ++i)
-            valores.append(QStringLiteral("(%1, 'Produto %1', '%2', 'Fab %3', '12,50', '3,5', 'UN', '%4')")
-                               .arg(i)
-                               .arg(i % 2 + 1)
-                               .arg(i / 100)
-                               .arg(i % 7 ? QStringLiteral("3004.90.69") : QStringLiteral("9000%1").arg(i % 5)));
-        s.exec(QStringLiteral("INSERT INTO TBESTOQUE (CONTROLE, PRODUTO, GRUPO, FABRICANTE, PRECOVENDA, ESTMINIMO, "
-                              "UNIDADE, CODNCM) VALUES ") + valores.join(QLatin1Char(',')));
-    }
-}
-
-// Every row of every table, as text, sorted; a missing table reads as such.
-std::map<QString, QStringList> conteudo(TargetFixture& t)
-{
-    std::map<QString, QStringList> c;
-    for (const QString& tabela : kTabelas) {
-        QStringList linhas;
-        try {
-            for (const QStringList& r : t.rows(QStringLiteral("SELECT * FROM ") + tabela))
-                linhas.append(r.join(QLatin1Char('|')));
-        } catch (const std::exception&) {
-            linhas = QStringList{QStringLiteral("<tabela ausente>")};
-        }
-        linhas.sort();
-        c[tabela] = linhas;
-    }
-    return c;
-}
-
-struct Resultado {
-    int codigo;
-    QString texto;  // output and error stream
-};
-
-Resultado rodaNoProcesso(const OpcoesLote& o)
-{
-    Saida out;
-    int codigo = -1;
-    const QString erros = comErrosCapturados([&] { codigo = ExecucaoLote(o).executar(out.f, false); });
-    return {codigo, out.texto() + erros};
-}
+using namespace salvaguarda;
 
 enum class Modo { NoProcesso, Sinal, Morto };
 
@@ -129,6 +73,11 @@ std::vector<Cenario> cenarios()
         {"SigintInTheMiddleOfTheProducts", fabricantesNovos, Modo::Sinal, SIGINT, 130,
          {QStringLiteral("Motivo: Conversão interrompida pelo usuário."), kRestaurado}},
         {"SigtermInTheMiddleOfTheProducts", fabricantesNovos, Modo::Sinal, SIGTERM, 130,
+         {QStringLiteral("Motivo: Conversão interrompida pelo usuário."), kRestaurado}},
+        // A closed terminal or session, and Ctrl-\: the same as Ctrl-C.
+        {"SighupInTheMiddleOfTheProducts", fabricantesNovos, Modo::Sinal, SIGHUP, 130,
+         {QStringLiteral("Motivo: Conversão interrompida pelo usuário."), kRestaurado}},
+        {"SigquitInTheMiddleOfTheProducts", fabricantesNovos, Modo::Sinal, SIGQUIT, 130,
          {QStringLiteral("Motivo: Conversão interrompida pelo usuário."), kRestaurado}},
         {"SigkillInTheMiddleOfTheProductsThenRestoredAtTheNextStart", fabricantesNovos, Modo::Morto, SIGKILL, 0,
          {QStringLiteral("O destino foi restaurado a partir de ")}},

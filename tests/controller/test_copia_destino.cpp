@@ -1,7 +1,7 @@
 // The copy of the target file: refused before anything is written when the folder has no room
 // or another program holds the file; an interrupted copy leaves nothing behind; a copy and a
 // restore are byte for byte.
-#include "app/CopiaDestino.h"
+#include "app/salvaguarda/CopiaDestino.h"
 #include "common/AppError.h"
 #include "platform/Interrupcao.h"
 #include <QDir>

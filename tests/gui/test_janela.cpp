@@ -3,7 +3,7 @@
 #include "AmbienteQt.h"
 #include "ApoioJanela.h"
 #include "Recorders.h"
-#include "app/CopiaDestino.h"
+#include "app/salvaguarda/CopiaDestino.h"
 #include "app/ListaParametros.h"
 #include "app/UClassesConversaoController.h"
 #include "app/gui/PlataformaQt.h"
@@ -454,7 +454,8 @@ TEST_F(MainWindow, RunWithNoGroupCommitsAndReportsSuccessWithTheControlsOffMeanw
         ASSERT_EQ(mensagens.list.size(), 1u);
         EXPECT_EQ(mensagens.list[0].kind, QStringLiteral("information"));
         EXPECT_EQ(primeiraLinha(mensagens.list[0].text), kSucesso);
-        EXPECT_TRUE(depoisDaPrimeira(mensagens.list[0].text).startsWith(kCopia)) << mensagens.list[0].text.toStdString();
+        // A run with no group writes nothing and takes no copy.
+        EXPECT_EQ(mensagens.list[0].text, kSucesso);
         EXPECT_EQ(mensagens.estados[0], kDesabilitados);
         EXPECT_EQ(registro.trocas,
                   QStringList({"btnAbrir-", "btnConverter-", "btnSair-", "gbxTabelasConverter-",

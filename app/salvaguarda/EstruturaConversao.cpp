@@ -1,4 +1,4 @@
-#include "app/EstruturaConversao.h"
+#include "app/salvaguarda/EstruturaConversao.h"
 #include "conversion/TextRules.h"
 #include "entities/GruposConversao.h"
 #include "common/AppError.h"

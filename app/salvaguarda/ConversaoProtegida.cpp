@@ -1,5 +1,5 @@
-#include "app/ConversaoProtegida.h"
-#include "app/EstruturaConversao.h"
+#include "app/salvaguarda/ConversaoProtegida.h"
+#include "app/salvaguarda/EstruturaConversao.h"
 #include "app/ListaParametros.h"
 #include "app/UClassesConversaoController.h"
 #include "common/AppError.h"
@@ -9,6 +9,8 @@
 #include "platform/Interrupcao.h"
 #include "platform/Platform.h"
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <optional>
 
 namespace {
@@ -118,6 +120,23 @@ const QString& TConversaoProtegida::textoNadaGravado()
 
 QString TConversaoProtegida::textoMarca(const QString& destino, const CopiaDestino::Marca& marca)
 {
+    if (CopiaDestino::emAndamento(destino, marca))
+        return QStringLiteral("O arquivo %1 não foi alterado: uma conversão deste arquivo está em andamento (processo %2).")
+            .arg(destino)
+            .arg(marca.pid);
+    switch (marca.fase) {
+    case CopiaDestino::Fase::Copiando:
+        return QStringLiteral("Uma conversão do arquivo %1 foi interrompida (iniciada em %2) enquanto fazia a cópia de "
+                              "antes da conversão; o arquivo não chegou a ser alterado.")
+            .arg(destino, marca.inicio);
+    case CopiaDestino::Fase::Restaurando:
+        return QStringLiteral("O arquivo %1 está danificado: a restauração da cópia de antes de uma conversão "
+                              "(iniciada em %2) foi interrompida no meio. A cópia boa está em %3, e só pô-la de volta "
+                              "é seguro.")
+            .arg(destino, marca.inicio, marca.copia);
+    case CopiaDestino::Fase::Convertendo:
+        break;
+    }
     return QStringLiteral("Uma conversão do arquivo %1 foi interrompida (iniciada em %2) e não terminou; "
                           "o arquivo pode conter parte dela. A cópia de antes da conversão está em %3.")
         .arg(destino, marca.inicio, marca.copia);
@@ -146,6 +165,8 @@ bool TConversaoProtegida::FEfetuaConversao(const ListaParametros& MParams, Sourc
     m_desfecho = Desfecho::FalhouAntes;
     m_copia.clear();
     m_restaurado = false;
+    m_restauracaoFalhou = false;
+    m_copiasRemovidas.clear();
     m_segundosCopia = 0;
     const QString destino = BDDestino.databaseName();
     const QStringList chaves = gruposEscolhidos(MParams);
@@ -174,19 +195,28 @@ bool TConversaoProtegida::FEfetuaConversao(const ListaParametros& MParams, Sourc
     }
 
     // 2. The copy, taken while no attachment holds the file; the idle transaction of the
-    // window holds no work, so it is simply started again on the new attachment.
-    if (!m_opcoes.semCopia) {
+    // window holds no work, so it is simply started again on the new attachment. A run with no
+    // group writes nothing and needs none. The marker stands from before the first byte copied
+    // to the end of the run (or of its restore), locked while this process lives.
+    std::optional<CopiaDestino::MarcaDaExecucao> marca;
+    if (!m_opcoes.semCopia && !chaves.isEmpty()) {
         const bool transacaoAtiva = Transacao.active();
         QString falhaCopia;
         try {
+            const QString problema = CopiaDestino::problemaDoArquivo(destino);
+            if (!problema.isEmpty())
+                throw AppError(QStringLiteral("Banco de destino: ") + problema);
             CopiaDestino::verificaEspaco(destino, m_opcoes.pastaCopia);
             BDDestino.disconnect();
             informa(QStringLiteral("Copiando o destino antes da conversão..."));
             QElapsedTimer relogio;
             relogio.start();
-            m_copia = CopiaDestino::copia(destino, m_opcoes.pastaCopia);
+            const QString nome = CopiaDestino::nomeCopia(destino, m_opcoes.pastaCopia);
+            marca.emplace(destino, nome);
+            CopiaDestino::copiaPara(destino, nome);
+            m_copia = nome;
             m_segundosCopia = relogio.elapsed() / 1000.0;
-            CopiaDestino::gravaMarca(destino, m_copia);
+            marca->muda(CopiaDestino::Fase::Convertendo, QFileInfo(nome).size());
             informa(QStringLiteral("Cópia do destino antes da conversão: ") + m_copia);
         } catch (const std::exception& e) {
             falhaCopia = mensagemDe(e);
@@ -200,10 +230,17 @@ bool TConversaoProtegida::FEfetuaConversao(const ListaParametros& MParams, Sourc
             falhaCopia += (falhaCopia.isEmpty() ? QString() : QString(QChar(13))) + mensagemDe(e);
         }
         if (!falhaCopia.isEmpty()) {
-            if (!m_copia.isEmpty()) {
-                CopiaDestino::removeMarca(destino);
-                m_copia.clear();
+            // The file was not written: neither the copy nor the marker has anything to say.
+            if (!m_copia.isEmpty())
+                QFile::remove(m_copia);
+            if (marca) {
+                try {
+                    marca->remove();
+                } catch (const AppError& e) {
+                    falhaCopia += QChar(13) + e.message();
+                }
             }
+            m_copia.clear();
             return falhaAntes(falhaCopia, Barra);
         }
     }
@@ -225,13 +262,21 @@ bool TConversaoProtegida::FEfetuaConversao(const ListaParametros& MParams, Sourc
     QString acrescimo;
     if (resultado) {
         m_desfecho = Desfecho::Confirmada;
-        if (!m_copia.isEmpty()) {
+        if (marca) {
             try {
-                CopiaDestino::removeMarca(destino);
+                marca->remove();
             } catch (const AppError& e) {
                 acrescimo = e.message() + QChar(13);
             }
             acrescimo += QStringLiteral("A cópia do destino de antes da conversão está em ") + m_copia + QLatin1Char('.');
+            // Copies pile up run after run: the two most recent are enough to go back.
+            if (!m_opcoes.mantemCopias) {
+                m_copiasRemovidas = CopiaDestino::removeAntigas(destino, m_opcoes.pastaCopia, 2);
+                if (!m_copiasRemovidas.isEmpty())
+                    acrescimo += QChar(13) + QStringLiteral("Cópias antigas deste destino removidas (ficam as duas mais "
+                                                            "recentes): ") +
+                                 m_copiasRemovidas.join(QStringLiteral(", ")) + QLatin1Char('.');
+            }
         }
     } else {
         m_desfecho = interrompida ? Desfecho::Interrompida : Desfecho::Falhou;
@@ -245,12 +290,16 @@ bool TConversaoProtegida::FEfetuaConversao(const ListaParametros& MParams, Sourc
             const bool transacaoAtiva = Transacao.active();
             try {
                 BDDestino.disconnect();
-                CopiaDestino::restaura(destino, m_copia);
+                // The marker says "restoring" from the first byte written back: a restore cut
+                // short leaves a torn file, and the next start must know it.
+                CopiaDestino::restaura(destino, m_copia,
+                                       [&] { marca->muda(CopiaDestino::Fase::Restaurando); });
                 m_restaurado = true;
-                CopiaDestino::removeMarca(destino);
+                marca->remove();
                 acrescimo = QStringLiteral("O destino foi restaurado e contém exatamente o que continha antes da "
                                            "conversão. A cópia de antes da conversão está em ") + m_copia + QLatin1Char('.');
             } catch (const std::exception& e) {
+                m_restauracaoFalhou = !m_restaurado;
                 acrescimo = (m_restaurado ? QStringLiteral("O destino foi restaurado, mas: ")
                                           : QStringLiteral("O destino NÃO pôde ser restaurado: ")) +
                             mensagemDe(e) + QStringLiteral(" A cópia de antes da conversão está em ") + m_copia +

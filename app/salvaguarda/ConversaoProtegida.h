@@ -1,5 +1,5 @@
 #pragma once
-#include "app/CopiaDestino.h"
+#include "app/salvaguarda/CopiaDestino.h"
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -14,7 +14,8 @@ class TClassesConversaoController;
 
 // A conversion run with a safety net, for the window and the runner alike. Before anything is
 // written it checks the structure of both sides for the selected groups and takes a copy of the
-// target file (a marker beside the file names the copy while the run lasts); then the
+// target file (a marker beside the file follows the run through its phases and names the copy,
+// locked while the run lives); then the
 // controller runs as always, with its commit points. When the run fails or the operator
 // interrupts it, the file is put back from the copy, so it holds exactly what it held before.
 // The controller's own messages keep their texts; what became of the target follows them as a
@@ -25,6 +26,7 @@ public:
         QString pastaCopia;          // where the copy goes; empty: the target's folder
         bool semCopia = false;       // no copy: a failure then loses what the target held
         bool mantemParcial = false;  // a failed run keeps what it wrote; copy and marker stay
+        bool mantemCopias = false;   // a committed run leaves the earlier copies of the file alone
         // Told of each step around the run ("Copiando ...", "Restaurando ...").
         std::function<void(const QString&)> informa;
     };
@@ -41,9 +43,14 @@ public:
     Desfecho desfecho() const { return m_desfecho; }
     const QString& copia() const { return m_copia; }  // empty when none was taken
     bool restaurado() const { return m_restaurado; }
+    // A failed run whose copy could not be put back: the file holds part of the run, or is torn.
+    bool restauracaoFalhou() const { return m_restauracaoFalhou; }
+    // The earlier copies of the file that a committed run removed (all but the two most recent).
+    QStringList copiasRemovidas() const { return m_copiasRemovidas; }
     double segundosCopia() const { return m_segundosCopia; }
 
-    // What the operator reads about a run of this file that did not end ("Uma conversão ...").
+    // What the operator reads about a run of this file that did not end ("Uma conversão ..."),
+    // by the phase its marker records; a run that still lives is named as such.
     static QString textoMarca(const QString& destino, const CopiaDestino::Marca& marca);
     static const QString& textoNadaGravado();
 
@@ -56,5 +63,7 @@ private:
     Desfecho m_desfecho = Desfecho::FalhouAntes;
     QString m_copia;
     bool m_restaurado = false;
+    bool m_restauracaoFalhou = false;
+    QStringList m_copiasRemovidas;
     double m_segundosCopia = 0;
 };

@@ -1,0 +1,37 @@
+#pragma once
+#include "app/salvaguarda/CopiaDestino.h"
+#include <QString>
+#include <optional>
+
+// A run of a target file that did not end, as its marker tells it, and what the operator may
+// do about it: the runner's --restaura and --mantem-atual and the window's question on "Abrir"
+// go through here, so both follow the same rules.
+class PendenciaDestino {
+public:
+    enum class Estado {
+        Nenhuma,            // no marker
+        EmAndamento,        // the run lives (another process): nothing may be touched
+        CopiaInterrompida,  // killed while taking its copy: the file was never written
+        Interrompida,       // killed while converting: the file may hold part of the run
+        Danificado,         // killed while restoring: the file is torn; only the copy is safe
+    };
+
+    explicit PendenciaDestino(QString destino);
+    Estado estado() const { return m_estado; }
+    const std::optional<CopiaDestino::Marca>& marca() const { return m_marca; }
+    // What the operator reads (empty for Nenhuma).
+    QString texto() const;
+
+    // Puts the copy back after checking it, and removes the marker; answers the copy used.
+    // Raises AppError when the run lives or the copy is unfit or cannot be written back (the
+    // marker then stays, saying whether the file was touched).
+    QString restaura();
+    // Forgets the marker and keeps the file as it is. Raises AppError for a run that lives and
+    // for a torn file.
+    void esquece();
+
+private:
+    QString m_destino;
+    std::optional<CopiaDestino::Marca> m_marca;
+    Estado m_estado = Estado::Nenhuma;
+};

@@ -1,0 +1,123 @@
+#pragma once
+// What the safety-net tests share: a source with every group (the products enough that a run
+// can be stopped in their middle), every converted and reference table read row by row, and
+// the runner run inside the test's process or as a process of its own.
+#include "Saida.h"
+#include "SourceFixture.h"
+#include "TargetFixture.h"
+#include "app/batch/ExecucaoLote.h"
+#include "app/batch/OpcoesLote.h"
+#include <QProcess>
+#include <QRegularExpression>
+#include <csignal>
+#include <functional>
+#include <map>
+
+namespace salvaguarda {
+constexpr int kProdutos = 3000;
+inline const QStringList kTabelas = {QStringLiteral("CLIENTE"),  QStringLiteral("CIDADES"), QStringLiteral("FORNECE"),
+                                     QStringLiteral("GRUPROD"),  QStringLiteral("CLASFISC"), QStringLiteral("PRODUTO"),
+                                     QStringLiteral("COMPPROD"), QStringLiteral("CADFABR")};
+
+// Runs one statement on the source, whichever server holds it.
+using Executa = std::function<void(const QString&)>;
+
+inline void semeia(const Executa& exec, int clientes = 40)
+{
+    QStringList linhas;
+    for (int i = 1; i <= clientes; ++i)
+        linhas.append(QStringLiteral("('%1', 'Cliente %1', '%2', 'MG')").arg(i).arg(i % 2 ? "Betim" : "Contagem"));
+    exec(QStringLiteral("INSERT INTO TBCLIENTES (CONTROLE, NOME, CIDADE, ESTADO) VALUES ") + linhas.join(QLatin1Char(',')));
+    exec(QStringLiteral("INSERT INTO TBFORNECEDOR (CONTROLE, EMPRESA, CIDADE, ESTADO) VALUES "
+                        "('1', 'Distribuidora', 'Uberaba', 'MG'), ('2', 'Atacado', 'Betim', 'MG')"));
+    exec(QStringLiteral("INSERT INTO TBGRUPO (CONTROLE, GRUPO) VALUES (1, 'Genéricos'), (2, 'Perfumaria')"));
+    exec(QStringLiteral("INSERT INTO TB_CODIGO_NCM (CONTROLE, NCM) VALUES (1, '3004.90.69'), (2, '33049910')"));
+    for (int lote = 0; lote < kProdutos; lote += 500) {
+        QStringList valores;
+        for (int i = lote + 1; i <= lote + 500; ++i)
+            valores.append(QStringLiteral("(%1, 'Produto %1', '%2', 'Fab %3', '12,50', '3,5', 'UN', '%4')")
+                               .arg(i)
+                               .arg(i % 2 + 1)
+                               .arg(i / 100)
+                               .arg(i % 7 ? QStringLiteral("3004.90.69") : QStringLiteral("9000%1").arg(i % 5)));
+        exec(QStringLiteral("INSERT INTO TBESTOQUE (CONTROLE, PRODUTO, GRUPO, FABRICANTE, PRECOVENDA, ESTMINIMO, "
+                            "UNIDADE, CODNCM) VALUES ") + valores.join(QLatin1Char(',')));
+    }
+}
+
+inline void semeia(SourceFixture& s)
+{
+    semeia([&](const QString& sql) { s.exec(sql); });
+}
+
+// Every row of every table, as text, sorted; a missing table reads as such.
+inline std::map<QString, QStringList> conteudo(TargetFixture& t)
+{
+    std::map<QString, QStringList> c;
+    for (const QString& tabela : kTabelas) {
+        QStringList linhas;
+        try {
+            for (const QStringList& r : t.rows(QStringLiteral("SELECT * FROM ") + tabela))
+                linhas.append(r.join(QLatin1Char('|')));
+        } catch (const std::exception&) {
+            linhas = QStringList{QStringLiteral("<tabela ausente>")};
+        }
+        linhas.sort();
+        c[tabela] = linhas;
+    }
+    return c;
+}
+
+struct Resultado {
+    int codigo = -1;
+    QString texto;  // output and error stream
+};
+
+inline Resultado rodaNoProcesso(const OpcoesLote& o)
+{
+    Saida out;
+    int codigo = -1;
+    const QString erros = comErrosCapturados([&] { codigo = ExecucaoLote(o).executar(out.f, false); });
+    return {codigo, out.texto() + erros};
+}
+
+// The runner's command line for the options' target and source.
+inline QStringList argumentos(const OpcoesLote& o, const QStringList& mais = {})
+{
+    return QStringList{QStringLiteral("--destino"), o.destino, QStringLiteral("--socket"), o.origem.socket,
+                       QStringLiteral("--banco"), o.origem.database} +
+           mais;
+}
+
+// The runner as a process of its own; aoLer sees each line it prints (and may signal it).
+inline Resultado rodaComoProcesso(const QStringList& args, const std::function<void(const QString&, QProcess&)>& aoLer,
+                                  int esperaMs = 120000)
+{
+    QProcess runner;
+    runner.setProcessChannelMode(QProcess::MergedChannels);
+    runner.start(QStringLiteral(OSTREVO_BINARY_DIR "/FarmaciaOstrevoLote"), args);
+    if (!runner.waitForStarted(30000))
+        return {-1, QStringLiteral("the runner did not start")};
+    QString saida;
+    while (runner.state() == QProcess::Running) {
+        runner.waitForReadyRead(100);
+        while (runner.canReadLine()) {
+            const QString l = QString::fromUtf8(runner.readLine());
+            saida += l;
+            if (aoLer)
+                aoLer(l, runner);
+        }
+    }
+    runner.waitForFinished(esperaMs);
+    saida += QString::fromUtf8(runner.readAll());
+    return {runner.exitStatus() == QProcess::CrashExit ? -2 : runner.exitCode(), saida};
+}
+
+// The row of the products a line of the runner names, or -1.
+inline int registroDosProdutos(const QString& linha)
+{
+    static const QRegularExpression re(QStringLiteral("^Produtos: registro (\\d+) de "));
+    const auto m = re.match(linha);
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+}  // namespace salvaguarda
