@@ -20,6 +20,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -384,6 +385,38 @@ TEST_F(Operador, DetailedTextOfACommittedRunHoldsEachGroupsCounts)
     EXPECT_TRUE(d.contains(QStringLiteral("tempo da conversão: ")));
     EXPECT_TRUE(d.contains(QStringLiteral("cópia do destino: ") + t.path() + QStringLiteral(".copia-")));
     EXPECT_TRUE(d.contains(QStringLiteral("destino restaurado: não")));
+}
+
+// Copies do not pile up: after a committed run the window's details name the copies removed
+// (all but the two most recent); a failed run removes none.
+TEST_F(Operador, CopiesBeyondTheTwoNewestAreRemovedAfterACommittedRunAndNoneAfterAFailedOne)
+{
+    const QStringList antigas = {t.path() + QStringLiteral(".copia-20200101-000000"),
+                                 t.path() + QStringLiteral(".copia-20200102-000000"),
+                                 t.path() + QStringLiteral(".copia-20200103-000000")};
+    for (const QString& c : antigas)
+        ASSERT_TRUE(QFile::copy(t.path(), c));
+    const auto copias = [&] {
+        QDir d = QFileInfo(t.path()).dir();
+        return d.entryList({QFileInfo(t.path()).fileName() + QStringLiteral(".copia-*")}, QDir::Files, QDir::Name);
+    };
+    s.exec(QStringLiteral("UPDATE TBESTOQUE SET PRECOVENDA = '8,90abc' WHERE CONTROLE = 2"));
+    janela.btnAbrir->click();
+    marcaTodos();
+    janela.btnConverter->click();
+    EXPECT_EQ(copias().size(), 4) << copias().join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(janela.detalhesUltimaExecucao().contains(QStringLiteral("cópias antigas removidas: nenhuma")));
+
+    s.exec(QStringLiteral("UPDATE TBESTOQUE SET PRECOVENDA = '8,90' WHERE CONTROLE = 2"));
+    janela.btnConverter->click();
+    const QString d = janela.detalhesUltimaExecucao();
+    SCOPED_TRACE(d.toStdString());
+    // The failed run's copy and the committed run's stay; the three older ones go.
+    EXPECT_TRUE(d.contains(QStringLiteral("cópias antigas removidas: ") + antigas.join(QStringLiteral(", "))));
+    const QStringList ficaram = copias();
+    ASSERT_EQ(ficaram.size(), 2) << ficaram.join(QLatin1Char(' ')).toStdString();
+    for (const QString& c : antigas)
+        EXPECT_FALSE(QFileInfo::exists(c)) << c.toStdString();
 }
 
 // "Verificar" on a source with three rows bad in three ways: the table lists all three, sorts,
