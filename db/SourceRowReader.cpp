@@ -56,6 +56,8 @@ FieldValue decode(const char* p, unsigned long len, int type)
         return FieldValue::text(QString::fromUtf8(raw));
     }
 }
+
+// The columns whose values are texts the legacy program typed (and may have double-encoded).
 bool isText(int type)
 {
     switch (type) {
