@@ -573,16 +573,19 @@ int VerificacaoPrevia::executar(std::FILE* out)
     }
 
     informaProgresso(QString());
-    imprime(out, m_achados);
+    if (out)
+        imprime(out, m_achados);
     if (!m_opcoes.relatorio.isEmpty()) {
         QFile f(m_opcoes.relatorio);
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(relatorioCsv(m_achados)) < 0 || !f.flush()) {
-            std::fprintf(out, "Não foi possível gravar o relatório %s: %s\n", m_opcoes.relatorio.toUtf8().constData(),
-                         f.errorString().toUtf8().constData());
+            if (out)
+                std::fprintf(out, "Não foi possível gravar o relatório %s: %s\n", m_opcoes.relatorio.toUtf8().constData(),
+                             f.errorString().toUtf8().constData());
             return 1;
         }
-        std::fprintf(out, "Relatório gravado em %s (%zu achados).\n", m_opcoes.relatorio.toUtf8().constData(),
-                     m_achados.size());
+        if (out)
+            std::fprintf(out, "Relatório gravado em %s (%zu achados).\n", m_opcoes.relatorio.toUtf8().constData(),
+                         m_achados.size());
     }
     const bool falha = std::any_of(m_achados.begin(), m_achados.end(), [](const Achado& a) { return a.erro; });
     return falha ? 1 : 0;

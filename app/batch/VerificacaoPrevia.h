@@ -30,6 +30,7 @@ public:
 
     explicit VerificacaoPrevia(OpcoesLote opcoes) : m_opcoes(std::move(opcoes)) {}
     // 0 when nothing would fail; 1 otherwise. Writes the report file when one was asked for.
+    // Prints the findings to out, when given (the window shows them in a table of its own).
     int executar(std::FILE* out);
     const std::vector<Achado>& achados() const { return m_achados; }
     // Told of each step and, during the trial, of each row with the gauge's position and

@@ -32,7 +32,6 @@
 #include <QPushButton>
 #include <QTimer>
 #include <csignal>
-#include <cstdio>
 #include <vector>
 
 namespace {
@@ -613,11 +612,7 @@ void TFPrincipal::btnVerificarClick()
         Barra->setPosition(posicao);
         eventos.processEvents();
     });
-    std::FILE* nada = std::fopen("/dev/null", "w");
-    if (!nada)
-        throw AppError(QStringLiteral("Não foi possível executar a verificação."));
-    verificacao.executar(nada);
-    std::fclose(nada);
+    verificacao.executar(nullptr);
     lblInfo->setText(QString());
     Barra->setPosition(0);
 
