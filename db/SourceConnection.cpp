@@ -2,6 +2,7 @@
 #include "common/AppError.h"
 #include "db/MensagemServidor.h"
 #include <mysql.h>
+#include <mysqld_error.h>
 
 SourceConnection::~SourceConnection() { disconnect(); }
 
@@ -59,7 +60,10 @@ void SourceConnection::noteError()
     if (!m_handle)
         return;
     const unsigned e = mysql_errno(m_handle);
+    m_lastError = e;
     // Server gone, connection lost, lost while reading the initial packet / extended.
     if (e == 2006 || e == 2013 || e == 2055)
         m_lost = true;
 }
+
+bool SourceConnection::lastErrorWasMissingTable() const { return m_lastError == ER_NO_SUCH_TABLE; }

@@ -43,6 +43,8 @@ public:
     // After an error: when it says the server went away, the next use connects again, so a
     // run after a restarted server works with the same connection object.
     void noteError();
+    // The error noteError() last saw was the server's "no such table".
+    bool lastErrorWasMissingTable() const;
     // The connection is known to be broken (its socket was shut down): the next use connects
     // again, and until then usable() says no.
     void noteLost() { m_lost = m_handle != nullptr; }
@@ -62,4 +64,5 @@ private:
     bool m_lenient = false;
     st_mysql* m_handle = nullptr;
     bool m_lost = false;
+    unsigned m_lastError = 0;
 };

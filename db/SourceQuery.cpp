@@ -2,7 +2,9 @@
 #include "common/AppError.h"
 #include "db/MensagemServidor.h"
 #include "db/SourceConnection.h"
+#include "db/SourceCallWatch.h"
 #include "db/SourceRowReader.h"
+#include <QElapsedTimer>
 #include <errmsg.h>
 #include <mysql.h>
 #include <algorithm>
@@ -195,6 +197,13 @@ namespace {
     throw AppError(message);
 }
 
+// A statement as a message quotes it: on one line, its start only.
+QString resumo(const QString& statement)
+{
+    const QString t = statement.simplified();
+    return t.size() <= 100 ? t : t.left(100) + QStringLiteral("…");
+}
+
 [[noreturn]] void fail(SourceConnection& c, MYSQL* h) { fail(c, QString::fromUtf8(mysql_error(h)), mysql_errno(h)); }
 }  // namespace
 
@@ -203,22 +212,57 @@ void SourceQuery::open()
     close();
     MYSQL* h = m_connection.handle();
     const QString text = sql();
+    // The server may take long to answer either statement (a large table, a table another
+    // program has locked, a server that stopped): the operator's interruption cuts the wait.
+    QElapsedTimer waited;
+    auto watched = [&](auto call) {
+        SourceCallWatch watch(h);
+        waited.start();
+        auto result = call();
+        try {
+            watch.finish();
+        } catch (...) {
+            if (result)
+                mysql_free_result(result);
+            m_connection.noteLost();
+            throw;
+        }
+        return result;
+    };
+    // A server that sent nothing for the whole read timeout is silent, not gone.
+    auto failOpen = [&](const QByteArray& statement) {
+        const unsigned timeout = m_connection.settings().connectTimeout;
+        if (mysql_errno(h) == CR_SERVER_LOST && waited.elapsed() / 1000 + 1 >= static_cast<qint64>(timeout))
+            fail(m_connection,
+                 MensagemServidor::paradaOrigem() +
+                     QStringLiteral(" Esperou %1 s pela resposta a \"%2\"; uma tabela que outro programa mantém "
+                                    "bloqueada também faz o servidor esperar. ")
+                         .arg(timeout)
+                         .arg(resumo(QString::fromUtf8(statement))) +
+                     QString::fromUtf8(mysql_error(h)),
+                 0);
+        fail(m_connection, h);
+    };
     const QByteArray countSql = countStatement(text).toUtf8();
-    if (mysql_real_query(h, countSql.constData(), static_cast<unsigned long>(countSql.size())))
-        fail(m_connection, h);
-    MYSQL_RES* counted = mysql_store_result(h);
+    MYSQL_RES* counted = watched([&]() -> MYSQL_RES* {
+        if (mysql_real_query(h, countSql.constData(), static_cast<unsigned long>(countSql.size())))
+            return nullptr;
+        return mysql_store_result(h);
+    });
     if (!counted)
-        fail(m_connection, h);
+        failOpen(countSql);
     MYSQL_ROW crow = mysql_fetch_row(counted);
     m_count = crow && crow[0] ? QByteArray(crow[0]).toInt() : 0;
     mysql_free_result(counted);
 
     const QByteArray bytes = text.toUtf8();
-    if (mysql_real_query(h, bytes.constData(), static_cast<unsigned long>(bytes.size())))
-        fail(m_connection, h);
-    m_result = mysql_use_result(h);
+    m_result = watched([&]() -> MYSQL_RES* {
+        if (mysql_real_query(h, bytes.constData(), static_cast<unsigned long>(bytes.size())))
+            return nullptr;
+        return mysql_use_result(h);
+    });
     if (!m_result)
-        fail(m_connection, h);
+        failOpen(bytes);
     const unsigned n = mysql_num_fields(m_result);
     MYSQL_FIELD* fields = mysql_fetch_fields(m_result);
     m_columns.clear();

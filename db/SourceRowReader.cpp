@@ -102,6 +102,7 @@ SourceRowReader::SourceRowReader(st_mysql_res* result, st_mysql* handle, std::ve
 SourceRowReader::~SourceRowReader() { stop(); }
 
 void SourceRowReader::setWaitProbe(void (*probe)()) { g_waitProbe.store(probe); }
+SourceRowReader::Probe SourceRowReader::waitProbe() { return g_waitProbe.load(); }
 
 void SourceRowReader::cancel()
 {

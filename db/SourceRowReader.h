@@ -48,7 +48,10 @@ public:
     // exception goes on to the caller: the connection is then unusable.
     Item take();
     // The probe of every reader's wait: raises to stop waiting (the operator's interruption).
+    // It is also the probe of the connection's other blocking calls (SourceCallWatch).
     static void setWaitProbe(void (*probe)());
+    using Probe = void (*)();
+    static Probe waitProbe();
     // Ends the thread (it leaves after the row it is reading); the handle is the caller's again.
     void stop();
 

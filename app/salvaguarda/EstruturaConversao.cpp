@@ -194,7 +194,15 @@ std::vector<EstruturaConversao::Falta> EstruturaConversao::verificaOrigem(Source
         try {
             q.open();
         } catch (const AppError& e) {
-            faltas.push_back({QStringLiteral("origem"), tabela, QStringLiteral("tabela ausente (") + e.message() + QLatin1Char(')')});
+            // Only the server's "no such table" means the table is missing. An interruption, a
+            // lost or silent server (a table another program keeps locked makes it wait) ends
+            // the check with its own message; any other refusal is this table's own problem.
+            if (!origem.usable())
+                throw;
+            const bool ausente = origem.lastErrorWasMissingTable();
+            faltas.push_back({QStringLiteral("origem"), tabela,
+                              (ausente ? QStringLiteral("tabela ausente (") : QStringLiteral("tabela ilegível (")) +
+                                  e.message() + QLatin1Char(')')});
             continue;
         }
         for (const QString& c : colunasOrigem(chave)) {

@@ -1,10 +1,12 @@
 // A source server that stops answering (SIGSTOP: the process is there, its socket open, and
-// nothing comes) while the runner waits for a customer row: the operator's SIGTERM ends the run
-// within seconds, not after the read timeout; the target is put back, and the summary does not
-// wait for the stopped server to count its rows.
+// nothing comes) while the runner waits for a customer row, or that keeps a statement waiting
+// on a table another program has locked: the operator's SIGTERM ends the run within seconds,
+// not after the read timeout; the target is put back, and the summary does not wait for the
+// server to count its rows. A wait that outlasts the read timeout is named as such.
 #include "Salvaguarda.h"
 #include "ServidorProprio.h"
 #include "Validacao.h"
+#include "app/batch/VerificacaoPrevia.h"
 #include "app/salvaguarda/CopiaDestino.h"
 #include <QElapsedTimer>
 #include <QFile>
@@ -111,6 +113,144 @@ TEST(StalledSource, SigtermWhileARowIsAwaitedEndsTheRunWithinSecondsAndRestoresT
     EXPECT_FALSE(QFile::exists(CopiaDestino::caminhoMarca(t.path())));
     QString relatorio;
     EXPECT_EQ(errosDeValidacao(t.path(), &relatorio).join(QLatin1Char(10)).toStdString(), "") << relatorio.toStdString();
+    t.db.connect();
+    const auto depois = conteudo(t);
+    for (const QString& tabela : kTabelas)
+        EXPECT_TRUE(depois.at(tabela) == antes.at(tabela)) << tabela.toStdString() << " differs from what it held before";
+}
+
+// A source table that another program holds locked (LOCK TABLES ... WRITE, as a legacy system's
+// own maintenance does): the server keeps the runner waiting for a statement's answer, not for a
+// row, first in the structure check before anything is written, then in the middle of the run.
+// The operator's SIGTERM cuts either wait within seconds.
+TEST(StalledSource, SigtermWhileALockedTableKeepsTheServerFromAnsweringEndsTheRunWithinSeconds)
+{
+    struct Caso {
+        const char* nome;
+        const char* bloqueiaApos;  // the runner's line after which the table is locked; none: before it starts
+        const char* esperado;
+    };
+    const Caso casos[] = {
+        {"locked before the run: the structure check waits", nullptr, "Nada foi gravado no destino."},
+        {"locked during the customers: a later group waits", "Clientes: registro",
+         "O destino foi restaurado e contém exatamente o que continha antes"},
+    };
+    ServidorProprio srv;
+    // Customers enough that the lock is taken while they are still being converted.
+    semeia([&](const QString& sql) { srv.executa(sql.toStdString()); }, 4000);
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        TargetFixture t;
+        t.tr.commit();
+        t.db.disconnect();
+        OpcoesLote o = OpcoesLote::ler({QStringLiteral("--destino"), t.path()});
+        o.origem = srv.settings();
+        const Resultado primeira = rodaNoProcesso(o);
+        ASSERT_EQ(primeira.codigo, 0) << primeira.texto.toStdString();
+        t.db.connect();
+        const auto antes = conteudo(t);
+        t.db.disconnect();
+
+        MYSQL* dono = mysql_init(nullptr);
+        const QByteArray sock = srv.socket().toUtf8();
+        ASSERT_TRUE(mysql_real_connect(dono, "localhost", "root", "", "pelbrix", 0, sock.constData(), 0))
+            << mysql_error(dono);
+        auto bloqueia = [&] { ASSERT_EQ(mysql_query(dono, "LOCK TABLES TBESTOQUE WRITE"), 0) << mysql_error(dono); };
+        if (!c.bloqueiaApos)
+            bloqueia();
+        QProcess runner;
+        runner.setProcessChannelMode(QProcess::MergedChannels);
+        runner.start(QStringLiteral(OSTREVO_BINARY_DIR "/FarmaciaOstrevoLote"), argumentos(o));
+        ASSERT_TRUE(runner.waitForStarted(30000));
+        QString saida;
+        QElapsedTimer desdeOBloqueio;
+        if (!c.bloqueiaApos)
+            desdeOBloqueio.start();
+        QElapsedTimer desdeOTerm;
+        while (runner.state() == QProcess::Running) {
+            runner.waitForReadyRead(100);
+            while (runner.canReadLine()) {
+                const QString l = QString::fromUtf8(runner.readLine());
+                saida += l;
+                if (!desdeOBloqueio.isValid() && l.startsWith(QLatin1String(c.bloqueiaApos))) {
+                    bloqueia();
+                    desdeOBloqueio.start();
+                }
+            }
+            if (desdeOBloqueio.isValid() && !desdeOTerm.isValid() && desdeOBloqueio.elapsed() >= 2000) {
+                ::kill(static_cast<pid_t>(runner.processId()), SIGTERM);
+                desdeOTerm.start();
+            }
+            if (desdeOTerm.isValid() && desdeOTerm.elapsed() > 90000)
+                break;
+        }
+        const qint64 ms = desdeOTerm.isValid() ? desdeOTerm.elapsed() : -1;
+        if (runner.state() == QProcess::Running)
+            runner.kill();
+        runner.waitForFinished(30000);
+        saida += QString::fromUtf8(runner.readAll());
+        mysql_close(dono);
+        ASSERT_GE(ms, 0) << saida.toStdString();
+        // The products had not begun: the run was waiting for the server.
+        EXPECT_FALSE(saida.contains(QStringLiteral("Produtos: registro"))) << saida.toStdString();
+        EXPECT_LT(ms, 10000) << saida.toStdString();
+        EXPECT_EQ(runner.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(runner.exitCode(), 130) << saida.toStdString();
+        EXPECT_TRUE(saida.contains(QStringLiteral("Conversão interrompida pelo usuário."))) << saida.toStdString();
+        EXPECT_TRUE(saida.contains(QString::fromUtf8(c.esperado))) << saida.toStdString();
+        EXPECT_TRUE(saida.contains(QRegularExpression(QStringLiteral("PRODUTOS\\s+TBESTOQUE\\s+\\?"))))
+            << saida.toStdString();
+
+        EXPECT_FALSE(QFile::exists(CopiaDestino::caminhoMarca(t.path())));
+        t.db.connect();
+        const auto depois = conteudo(t);
+        for (const QString& tabela : kTabelas)
+            EXPECT_TRUE(depois.at(tabela) == antes.at(tabela)) << tabela.toStdString() << " differs from what it held before";
+    }
+}
+
+// The same lock held past the read timeout (5 s here): the run and the check name a server
+// that did not answer, with the statement it waited for, and never call the table missing.
+TEST(StalledSource, ALockedTableThatOutlastsTheReadTimeoutIsNamedAsSuchNotAsMissing)
+{
+    ServidorProprio srv;
+    semeia([&](const QString& sql) { srv.executa(sql.toStdString()); });
+    TargetFixture t;
+    t.tr.commit();
+    t.db.disconnect();
+    OpcoesLote o = OpcoesLote::ler({QStringLiteral("--destino"), t.path()});
+    o.origem = srv.settings();
+    ASSERT_EQ(o.origem.connectTimeout, 5u);
+    MYSQL* dono = mysql_init(nullptr);
+    const QByteArray sock = srv.socket().toUtf8();
+    ASSERT_TRUE(mysql_real_connect(dono, "localhost", "root", "", "pelbrix", 0, sock.constData(), 0)) << mysql_error(dono);
+    ASSERT_EQ(mysql_query(dono, "LOCK TABLES TBESTOQUE WRITE"), 0) << mysql_error(dono);
+    auto bytes = [&] {
+        QFile f(t.path());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    t.db.connect();
+    const auto antes = conteudo(t);
+    t.db.disconnect();
+    const QByteArray arquivo = bytes();
+
+    Saida out;
+    const int codigoVerificacao = VerificacaoPrevia(o).executar(out.f);
+    const QString verificacao = out.texto();
+    EXPECT_TRUE(bytes() == arquivo) << "the check changed the target file";
+    const Resultado r = rodaNoProcesso(o);
+    mysql_close(dono);
+
+    const QString espera = QStringLiteral("o servidor de origem parou de responder. Esperou 5 s pela resposta a "
+                                          "\"select count(*) from TBESTOQUE");
+    EXPECT_EQ(codigoVerificacao, 1) << verificacao.toStdString();
+    EXPECT_TRUE(verificacao.contains(espera)) << verificacao.toStdString();
+    EXPECT_TRUE(verificacao.contains(QStringLiteral("bloqueada"))) << verificacao.toStdString();
+    EXPECT_FALSE(verificacao.contains(QStringLiteral("ausente"))) << verificacao.toStdString();
+    EXPECT_NE(r.codigo, 0) << r.texto.toStdString();
+    EXPECT_TRUE(r.texto.contains(espera)) << r.texto.toStdString();
+    EXPECT_FALSE(r.texto.contains(QStringLiteral("ausente"))) << r.texto.toStdString();
+    EXPECT_TRUE(r.texto.contains(QStringLiteral("Nada foi gravado no destino."))) << r.texto.toStdString();
     t.db.connect();
     const auto depois = conteudo(t);
     for (const QString& tabela : kTabelas)
