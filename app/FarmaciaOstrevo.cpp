@@ -32,6 +32,8 @@ int main(int argc, char** argv)
     // rows and the target is restored from its copy before the window closes; an idle window
     // just closes.
     Interrupcao::instala();
+    // A source server that keeps the run waiting must not freeze the window.
+    Interrupcao::processaEventosAoEsperar(true);
     TargetDatabase::recusaDesligamentoPorSinal([] { Interrupcao::pede(SIGINT); });
 
     TMensagensQt mensagens;

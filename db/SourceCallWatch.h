@@ -1,34 +1,16 @@
 #pragma once
-#include <condition_variable>
-#include <exception>
-#include <mutex>
-#include <thread>
+#include <functional>
 
 struct st_mysql;
 
-// Watches one blocking call on a source connection (a statement the server is slow to answer,
-// a table another program has locked, a server that stopped): while the call runs on the
-// caller's thread, a watcher calls the wait probe (SourceRowReader::setWaitProbe) a few times a
-// second. When the probe raises, the watcher shuts the connection's socket down, so the call
-// returns at once with an error, and finish() raises the probe's exception in its place. The
-// connection is then good for nothing but closing. With no probe set, nothing is watched.
+// One blocking call on a source connection (a statement the server is slow to answer, a table
+// another program has locked, a server that stopped) made while the caller keeps watch: the
+// call runs on a thread of its own, and this thread calls the wait probe
+// (SourceRowReader::setWaitProbe) a few times a second meanwhile, as the wait for a row does,
+// so the window keeps answering too. When the probe raises, the connection's socket is shut
+// down, the call returns at once with an error, and the probe's exception goes on to the caller;
+// the connection is then good for nothing but closing. With no probe set, the call runs here.
 class SourceCallWatch {
 public:
-    explicit SourceCallWatch(st_mysql* handle);
-    ~SourceCallWatch();
-    SourceCallWatch(const SourceCallWatch&) = delete;
-    SourceCallWatch& operator=(const SourceCallWatch&) = delete;
-
-    // Ends the watch; raises the probe's exception when it cut the call short.
-    void finish();
-
-private:
-    void watch(void (*probe)());
-    void stop();
-    st_mysql* m_handle;
-    std::mutex m_mutex;
-    std::condition_variable m_done;
-    bool m_finished = false;
-    std::exception_ptr m_cut;
-    std::thread m_thread;
+    static void run(st_mysql* handle, const std::function<void()>& call);
 };

@@ -216,11 +216,10 @@ void SourceQuery::open()
     // program has locked, a server that stopped): the operator's interruption cuts the wait.
     QElapsedTimer waited;
     auto watched = [&](auto call) {
-        SourceCallWatch watch(h);
+        MYSQL_RES* result = nullptr;
         waited.start();
-        auto result = call();
         try {
-            watch.finish();
+            SourceCallWatch::run(h, [&] { result = call(); });
         } catch (...) {
             if (result)
                 mysql_free_result(result);

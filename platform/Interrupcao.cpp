@@ -1,5 +1,6 @@
 #include "platform/Interrupcao.h"
 #include "db/SourceRowReader.h"
+#include "platform/Platform.h"
 #include <atomic>
 #include <csignal>
 #include <fcntl.h>
@@ -9,9 +10,19 @@ namespace {
 std::atomic<int> g_sinal{0};
 int g_pipe[2] = {-1, -1};
 
+std::atomic<bool> g_eventosAoEsperar{false};
+
 void aoSinal(int s)
 {
     Interrupcao::pede(s);
+}
+
+// The probe of every wait on the source server; called on the thread that runs the conversion.
+void sondaDaEspera()
+{
+    if (g_eventosAoEsperar.load())
+        Platform::processEvents();
+    Interrupcao::verifica();
 }
 }  // namespace
 
@@ -34,8 +45,10 @@ void Interrupcao::instala()
     for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
         sigaction(s, &sa, nullptr);
     // A row awaited from a source that has stopped answering must not hold the request back.
-    SourceRowReader::setWaitProbe(&Interrupcao::verifica);
+    SourceRowReader::setWaitProbe(&sondaDaEspera);
 }
+
+void Interrupcao::processaEventosAoEsperar(bool sim) { g_eventosAoEsperar.store(sim); }
 
 bool Interrupcao::pedida() { return g_sinal.load() != 0; }
 int Interrupcao::sinal() { return g_sinal.load(); }

@@ -10,6 +10,10 @@ public:
     // Catches SIGINT, SIGTERM, SIGHUP and SIGQUIT from now on, and lets a wait for a source row
     // notice a request; calling it again changes nothing.
     static void instala();
+    // While a run waits on the source server (a row, a statement's answer), the platform's events
+    // are processed too, a few times a second: the window stays drawn and its close box can still
+    // ask for the interruption. Off by default: the runner has nothing to serve meanwhile.
+    static void processaEventosAoEsperar(bool sim);
     static bool pedida();
     static int sinal();  // the signal of the last request, 0 when none
     // As if the signal had come (the database client's own signal hook, tests).

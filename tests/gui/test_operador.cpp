@@ -19,6 +19,7 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -110,7 +111,11 @@ protected:
         janela.scoBdOrigem.settings() = s.settings();
         janela.escolheArquivo = [this](QWidget*, const QString&) { return t.path(); };
     }
-    void TearDown() override { Interrupcao::limpa(); }
+    void TearDown() override
+    {
+        Interrupcao::processaEventosAoEsperar(false);
+        Interrupcao::limpa();
+    }
     void marcaTodos()
     {
         for (QCheckBox* c : {janela.chkCLientes, janela.chkFornecedores, janela.chkProdutos, janela.chkGruposProdutos,
@@ -328,6 +333,40 @@ TEST_F(Operador, EscMidRunAnsweredYesStopsTheRunAndKeepsTheWindow)
     EXPECT_TRUE(janela.isVisible());
     EXPECT_TRUE(janela.btnConverter->isEnabled());
     EXPECT_EQ(conteudo().at(QStringLiteral("CLIENTE")).size(), 1u) << "the earlier customer is back";
+}
+
+// A source table another program keeps locked: the run waits for the server's answer to the
+// products' statements. The window still answers meanwhile, as the program sets it up; its
+// close box asks, and a yes ends the wait within seconds and restores the target.
+TEST_F(Operador, CloseBoxWhileTheSourceServerKeepsTheRunWaitingIsServedAndRestoresTheTarget)
+{
+    Interrupcao::instala();
+    Interrupcao::processaEventosAoEsperar(true);
+    janela.scoBdOrigem.settings().connectTimeout = 20;
+    janela.show();
+    janela.btnAbrir->click();
+    marcaTodos();
+    const auto antes = conteudo();
+    mensagens.resposta = true;
+    QElapsedTimer desdeOBloqueio;
+    {
+        EventosDaLinha eventos(janela, QStringLiteral("Convertendo Clientes - Registro 2"), [&] {
+            s.exec(QStringLiteral("LOCK TABLES TBESTOQUE WRITE"));
+            desdeOBloqueio.start();
+            QTimer::singleShot(1500, &janela, [&] { janela.close(); });
+        });
+        janela.btnConverter->click();
+    }
+    const qint64 ms = desdeOBloqueio.isValid() ? desdeOBloqueio.elapsed() : -1;
+    s.exec(QStringLiteral("UNLOCK TABLES"));
+    QCoreApplication::processEvents();
+    ASSERT_GE(ms, 0);
+    EXPECT_LT(ms, 10000) << "the window was deaf while the server kept the run waiting";
+    ASSERT_EQ(mensagens.perguntas.size(), 1);
+    ASSERT_EQ(mensagens.list.size(), 1u);
+    EXPECT_EQ(primeiraLinha(mensagens.list[0].text), kInterrompida) << mensagens.list[0].text.toStdString();
+    EXPECT_FALSE(janela.isVisible()) << "the close asked for is served once the run is over";
+    EXPECT_EQ(conteudo(), antes);
 }
 
 // The final box of a committed run: the controller's text first, the runner's summary as its
