@@ -17,6 +17,7 @@
 #include "conversion/ProgressWalk.h"
 #include "platform/Gauge.h"
 #include "platform/InstalacaoPlataforma.h"
+#include "platform/Interrupcao.h"
 #include "platform/Platform.h"
 #include "platform/ProgressLabel.h"
 #include <QFile>
@@ -532,6 +533,16 @@ int VerificacaoPrevia::executar(std::FILE* out)
         origemOk = false;
     }
     origem.disconnect();
+    // Ctrl-C and the other stop signals end the check where they are seen: what it found so far is
+    // no verdict.
+    const auto interrompida = [&] {
+        informaProgresso(QString());
+        if (out)
+            std::fprintf(out, "Verificação interrompida pelo usuário: nada foi concluído.\n");
+        return 130;
+    };
+    if (Interrupcao::pedida())
+        return interrompida();
     // Everything on the target side reads a scratch copy: even a read-only attachment moves
     // counters in the file's header, and the check must leave the file byte for byte as it was.
     informaProgresso(QStringLiteral("Verificando o destino..."));
@@ -562,6 +573,8 @@ int VerificacaoPrevia::executar(std::FILE* out)
         }
         destino.disconnect();
     }
+    if (Interrupcao::pedida())
+        return interrompida();
     // The trial needs both structures complete; other findings do not keep it from running.
     if (origemOk && destinoOk) {
         try {
@@ -572,6 +585,8 @@ int VerificacaoPrevia::executar(std::FILE* out)
         }
     }
 
+    if (Interrupcao::pedida())
+        return interrompida();
     informaProgresso(QString());
     if (out)
         imprime(out, m_achados);

@@ -121,19 +121,23 @@ TEST(StalledSource, SigtermWhileARowIsAwaitedEndsTheRunWithinSecondsAndRestoresT
 
 // A source table that another program holds locked (LOCK TABLES ... WRITE, as a legacy system's
 // own maintenance does): the server keeps the runner waiting for a statement's answer, not for a
-// row, first in the structure check before anything is written, then in the middle of the run.
-// The operator's SIGTERM cuts either wait within seconds.
+// row, first in the structure check before anything is written, then in the middle of the run,
+// and in --check. The operator's SIGTERM cuts each wait within seconds; an interrupted check
+// gives no verdict.
 TEST(StalledSource, SigtermWhileALockedTableKeepsTheServerFromAnsweringEndsTheRunWithinSeconds)
 {
     struct Caso {
         const char* nome;
         const char* bloqueiaApos;  // the runner's line after which the table is locked; none: before it starts
         const char* esperado;
+        bool verificacao = false;  // --check instead of a run
     };
     const Caso casos[] = {
         {"locked before the run: the structure check waits", nullptr, "Nada foi gravado no destino."},
         {"locked during the customers: a later group waits", "Clientes: registro",
          "O destino foi restaurado e contém exatamente o que continha antes"},
+        {"--check: it ends with no verdict", nullptr, "Verificação interrompida pelo usuário: nada foi concluído.",
+         true},
     };
     ServidorProprio srv;
     // Customers enough that the lock is taken while they are still being converted.
@@ -160,7 +164,8 @@ TEST(StalledSource, SigtermWhileALockedTableKeepsTheServerFromAnsweringEndsTheRu
             bloqueia();
         QProcess runner;
         runner.setProcessChannelMode(QProcess::MergedChannels);
-        runner.start(QStringLiteral(OSTREVO_BINARY_DIR "/FarmaciaOstrevoLote"), argumentos(o));
+        runner.start(QStringLiteral(OSTREVO_BINARY_DIR "/FarmaciaOstrevoLote"),
+                     argumentos(o, c.verificacao ? QStringList{QStringLiteral("--check")} : QStringList{}));
         ASSERT_TRUE(runner.waitForStarted(30000));
         QString saida;
         QElapsedTimer desdeOBloqueio;
@@ -196,10 +201,14 @@ TEST(StalledSource, SigtermWhileALockedTableKeepsTheServerFromAnsweringEndsTheRu
         EXPECT_LT(ms, 10000) << saida.toStdString();
         EXPECT_EQ(runner.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(runner.exitCode(), 130) << saida.toStdString();
-        EXPECT_TRUE(saida.contains(QStringLiteral("Conversão interrompida pelo usuário."))) << saida.toStdString();
         EXPECT_TRUE(saida.contains(QString::fromUtf8(c.esperado))) << saida.toStdString();
-        EXPECT_TRUE(saida.contains(QRegularExpression(QStringLiteral("PRODUTOS\\s+TBESTOQUE\\s+\\?"))))
-            << saida.toStdString();
+        if (c.verificacao) {
+            EXPECT_FALSE(saida.contains(QStringLiteral("ERRO"))) << "an interruption is no finding: " << saida.toStdString();
+        } else {
+            EXPECT_TRUE(saida.contains(QStringLiteral("Conversão interrompida pelo usuário."))) << saida.toStdString();
+            EXPECT_TRUE(saida.contains(QRegularExpression(QStringLiteral("PRODUTOS\\s+TBESTOQUE\\s+\\?"))))
+                << saida.toStdString();
+        }
 
         EXPECT_FALSE(QFile::exists(CopiaDestino::caminhoMarca(t.path())));
         t.db.connect();
