@@ -40,6 +40,67 @@ pid_t pidDoServidor(const ServidorProprio& srv)
     QFile f(srv.pasta() + QStringLiteral("/mysqld.pid"));
     return f.open(QIODevice::ReadOnly) ? static_cast<pid_t>(f.readAll().trimmed().toInt()) : 0;
 }
+
+struct Parada {
+    QString saida;
+    bool comecou = false;  // the wait to be cut began
+    qint64 ms = -1;        // from the SIGTERM to the runner's end; -1: never sent
+    bool normal = false;   // the runner ended by itself (not killed)
+    int codigo = -1;
+};
+
+// The runner as a process. Once the wait to be cut has begun (`comecou` says so on one of the
+// lines it prints; with no `comecou`, from the start), the runner gets SIGTERM two seconds
+// later, as an operator who lost patience would send it.
+Parada sigtermDuranteAEspera(const QStringList& args, const std::function<bool(const QString&)>& comecou)
+{
+    Parada r;
+    QProcess runner;
+    runner.setProcessChannelMode(QProcess::MergedChannels);
+    runner.start(QStringLiteral(OSTREVO_BINARY_DIR "/FarmaciaOstrevoLote"), args);
+    if (!runner.waitForStarted(30000))
+        return r;
+    QElapsedTimer desdeOComeco;
+    if (!comecou) {
+        r.comecou = true;
+        desdeOComeco.start();
+    }
+    QElapsedTimer desdeOTerm;
+    while (runner.state() == QProcess::Running) {
+        runner.waitForReadyRead(100);
+        while (runner.canReadLine()) {
+            const QString l = QString::fromUtf8(runner.readLine());
+            r.saida += l;
+            if (!r.comecou && comecou(l)) {
+                r.comecou = true;
+                desdeOComeco.start();
+            }
+        }
+        if (r.comecou && !desdeOTerm.isValid() && desdeOComeco.elapsed() >= 2000) {
+            ::kill(static_cast<pid_t>(runner.processId()), SIGTERM);
+            desdeOTerm.start();
+        }
+        if (desdeOTerm.isValid() && desdeOTerm.elapsed() > 90000)
+            break;
+    }
+    r.ms = desdeOTerm.isValid() ? desdeOTerm.elapsed() : -1;
+    if (runner.state() == QProcess::Running)
+        runner.kill();
+    runner.waitForFinished(30000);
+    r.saida += QString::fromUtf8(runner.readAll());
+    r.normal = runner.exitStatus() == QProcess::NormalExit;
+    r.codigo = runner.exitCode();
+    return r;
+}
+
+// The eight tables hold, row for row, what they held before the run.
+void esperaComoAntes(TargetFixture& t, const std::map<QString, QStringList>& antes)
+{
+    t.db.connect();
+    const auto depois = conteudo(t);
+    for (const QString& tabela : kTabelas)
+        EXPECT_TRUE(depois.at(tabela) == antes.at(tabela)) << tabela.toStdString() << " differs from what it held before";
+}
 }  // namespace
 
 TEST(StalledSource, SigtermWhileARowIsAwaitedEndsTheRunWithinSecondsAndRestoresTheTarget)
@@ -64,46 +125,22 @@ TEST(StalledSource, SigtermWhileARowIsAwaitedEndsTheRunWithinSecondsAndRestoresT
     const pid_t servidor = pidDoServidor(srv);
     ASSERT_GT(servidor, 0);
 
-    QProcess runner;
-    runner.setProcessChannelMode(QProcess::MergedChannels);
-    runner.start(QStringLiteral(OSTREVO_BINARY_DIR "/FarmaciaOstrevoLote"), argumentos(o));
-    ASSERT_TRUE(runner.waitForStarted(30000));
-    QString saida;
-    bool parado = false;
-    QElapsedTimer desdeOTerm;
-    QElapsedTimer desdeAParada;
-    while (runner.state() == QProcess::Running) {
-        runner.waitForReadyRead(100);
-        while (runner.canReadLine()) {
-            const QString l = QString::fromUtf8(runner.readLine());
-            saida += l;
-            if (!parado && l.startsWith(QLatin1String("Clientes: registro"))) {
-                ::kill(servidor, SIGSTOP);
-                parado = true;
-                desdeAParada.start();
-            }
-        }
-        if (parado && !desdeOTerm.isValid() && desdeAParada.elapsed() >= 2000) {
-            ::kill(static_cast<pid_t>(runner.processId()), SIGTERM);
-            desdeOTerm.start();
-        }
-        if (desdeOTerm.isValid() && desdeOTerm.elapsed() > 60000)
-            break;
-    }
-    const qint64 ms = desdeOTerm.isValid() ? desdeOTerm.elapsed() : -1;
-    if (runner.state() == QProcess::Running)
-        runner.kill();
-    runner.waitForFinished(30000);
-    saida += QString::fromUtf8(runner.readAll());
-    if (parado)
+    const Parada r = sigtermDuranteAEspera(argumentos(o), [&](const QString& l) {
+        if (!l.startsWith(QLatin1String("Clientes: registro")))
+            return false;
+        ::kill(servidor, SIGSTOP);
+        return true;
+    });
+    if (r.comecou)
         ::kill(servidor, SIGCONT);
-    ASSERT_TRUE(parado) << saida.toStdString();
-    ASSERT_GE(ms, 0) << saida.toStdString();
-    ::testing::Test::RecordProperty("ms_do_sigterm_ao_fim", static_cast<int>(ms));
+    const QString& saida = r.saida;
+    ASSERT_TRUE(r.comecou) << saida.toStdString();
+    ASSERT_GE(r.ms, 0) << saida.toStdString();
+    ::testing::Test::RecordProperty("ms_do_sigterm_ao_fim", static_cast<int>(r.ms));
     // A loose bound: the read timeout is 60 s; the wait gives way to the request at once.
-    EXPECT_LT(ms, 10000) << saida.toStdString();
-    EXPECT_EQ(runner.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(runner.exitCode(), 130) << saida.toStdString();
+    EXPECT_LT(r.ms, 10000) << saida.toStdString();
+    EXPECT_TRUE(r.normal);
+    EXPECT_EQ(r.codigo, 130) << saida.toStdString();
     EXPECT_TRUE(saida.contains(QStringLiteral("Motivo: Conversão interrompida pelo usuário."))) << saida.toStdString();
     EXPECT_TRUE(saida.contains(QStringLiteral("O destino foi restaurado e contém exatamente o que continha antes")))
         << saida.toStdString();
@@ -113,10 +150,7 @@ TEST(StalledSource, SigtermWhileARowIsAwaitedEndsTheRunWithinSecondsAndRestoresT
     EXPECT_FALSE(QFile::exists(CopiaDestino::caminhoMarca(t.path())));
     QString relatorio;
     EXPECT_EQ(errosDeValidacao(t.path(), &relatorio).join(QLatin1Char(10)).toStdString(), "") << relatorio.toStdString();
-    t.db.connect();
-    const auto depois = conteudo(t);
-    for (const QString& tabela : kTabelas)
-        EXPECT_TRUE(depois.at(tabela) == antes.at(tabela)) << tabela.toStdString() << " differs from what it held before";
+    esperaComoAntes(t, antes);
 }
 
 // A source table that another program holds locked (LOCK TABLES ... WRITE, as a legacy system's
@@ -162,45 +196,25 @@ TEST(StalledSource, SigtermWhileALockedTableKeepsTheServerFromAnsweringEndsTheRu
         auto bloqueia = [&] { ASSERT_EQ(mysql_query(dono, "LOCK TABLES TBESTOQUE WRITE"), 0) << mysql_error(dono); };
         if (!c.bloqueiaApos)
             bloqueia();
-        QProcess runner;
-        runner.setProcessChannelMode(QProcess::MergedChannels);
-        runner.start(QStringLiteral(OSTREVO_BINARY_DIR "/FarmaciaOstrevoLote"),
-                     argumentos(o, c.verificacao ? QStringList{QStringLiteral("--check")} : QStringList{}));
-        ASSERT_TRUE(runner.waitForStarted(30000));
-        QString saida;
-        QElapsedTimer desdeOBloqueio;
-        if (!c.bloqueiaApos)
-            desdeOBloqueio.start();
-        QElapsedTimer desdeOTerm;
-        while (runner.state() == QProcess::Running) {
-            runner.waitForReadyRead(100);
-            while (runner.canReadLine()) {
-                const QString l = QString::fromUtf8(runner.readLine());
-                saida += l;
-                if (!desdeOBloqueio.isValid() && l.startsWith(QLatin1String(c.bloqueiaApos))) {
-                    bloqueia();
-                    desdeOBloqueio.start();
-                }
-            }
-            if (desdeOBloqueio.isValid() && !desdeOTerm.isValid() && desdeOBloqueio.elapsed() >= 2000) {
-                ::kill(static_cast<pid_t>(runner.processId()), SIGTERM);
-                desdeOTerm.start();
-            }
-            if (desdeOTerm.isValid() && desdeOTerm.elapsed() > 90000)
-                break;
-        }
-        const qint64 ms = desdeOTerm.isValid() ? desdeOTerm.elapsed() : -1;
-        if (runner.state() == QProcess::Running)
-            runner.kill();
-        runner.waitForFinished(30000);
-        saida += QString::fromUtf8(runner.readAll());
+        std::function<bool(const QString&)> comecou;
+        if (c.bloqueiaApos)
+            comecou = [&](const QString& l) {
+                if (!l.startsWith(QLatin1String(c.bloqueiaApos)))
+                    return false;
+                bloqueia();
+                return true;
+            };
+        const Parada r = sigtermDuranteAEspera(
+            argumentos(o, c.verificacao ? QStringList{QStringLiteral("--check")} : QStringList{}), comecou);
         mysql_close(dono);
+        const QString& saida = r.saida;
+        const qint64 ms = r.ms;
         ASSERT_GE(ms, 0) << saida.toStdString();
         // The products had not begun: the run was waiting for the server.
         EXPECT_FALSE(saida.contains(QStringLiteral("Produtos: registro"))) << saida.toStdString();
         EXPECT_LT(ms, 10000) << saida.toStdString();
-        EXPECT_EQ(runner.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(runner.exitCode(), 130) << saida.toStdString();
+        EXPECT_TRUE(r.normal);
+        EXPECT_EQ(r.codigo, 130) << saida.toStdString();
         EXPECT_TRUE(saida.contains(QString::fromUtf8(c.esperado))) << saida.toStdString();
         if (c.verificacao) {
             EXPECT_FALSE(saida.contains(QStringLiteral("ERRO"))) << "an interruption is no finding: " << saida.toStdString();
@@ -211,10 +225,7 @@ TEST(StalledSource, SigtermWhileALockedTableKeepsTheServerFromAnsweringEndsTheRu
         }
 
         EXPECT_FALSE(QFile::exists(CopiaDestino::caminhoMarca(t.path())));
-        t.db.connect();
-        const auto depois = conteudo(t);
-        for (const QString& tabela : kTabelas)
-            EXPECT_TRUE(depois.at(tabela) == antes.at(tabela)) << tabela.toStdString() << " differs from what it held before";
+        esperaComoAntes(t, antes);
     }
 }
 
@@ -260,8 +271,5 @@ TEST(StalledSource, ALockedTableThatOutlastsTheReadTimeoutIsNamedAsSuchNotAsMiss
     EXPECT_TRUE(r.texto.contains(espera)) << r.texto.toStdString();
     EXPECT_FALSE(r.texto.contains(QStringLiteral("ausente"))) << r.texto.toStdString();
     EXPECT_TRUE(r.texto.contains(QStringLiteral("Nada foi gravado no destino."))) << r.texto.toStdString();
-    t.db.connect();
-    const auto depois = conteudo(t);
-    for (const QString& tabela : kTabelas)
-        EXPECT_TRUE(depois.at(tabela) == antes.at(tabela)) << tabela.toStdString() << " differs from what it held before";
+    esperaComoAntes(t, antes);
 }
