@@ -93,6 +93,22 @@ Parada sigtermDuranteAEspera(const QStringList& args, const std::function<bool(c
     return r;
 }
 
+// The target converted once (committed) from the server's rows: the options of that run; `antes`
+// gets what the eight tables hold after it.
+OpcoesLote convertidoUmaVez(TargetFixture& t, const SourceSettings& origem, std::map<QString, QStringList>& antes)
+{
+    t.tr.commit();
+    t.db.disconnect();
+    OpcoesLote o = OpcoesLote::ler({QStringLiteral("--destino"), t.path()});
+    o.origem = origem;
+    const Resultado primeira = rodaNoProcesso(o);
+    EXPECT_EQ(primeira.codigo, 0) << primeira.texto.toStdString();
+    t.db.connect();
+    antes = conteudo(t);
+    t.db.disconnect();
+    return o;
+}
+
 // The eight tables hold, row for row, what they held before the run.
 void esperaComoAntes(TargetFixture& t, const std::map<QString, QStringList>& antes)
 {
@@ -112,16 +128,9 @@ TEST(StalledSource, SigtermWhileARowIsAwaitedEndsTheRunWithinSecondsAndRestoresT
     });
     semeiaClientesLongos(srv);
     TargetFixture t;
-    t.tr.commit();
-    t.db.disconnect();
-    OpcoesLote o = OpcoesLote::ler({QStringLiteral("--destino"), t.path()});
-    o.origem = srv.settings();
-    const Resultado primeira = rodaNoProcesso(o);
-    ASSERT_EQ(primeira.codigo, 0) << primeira.texto.toStdString();
+    std::map<QString, QStringList> antes;
+    const OpcoesLote o = convertidoUmaVez(t, srv.settings(), antes);
     srv.executa("UPDATE TBCLIENTES SET NOME = CONCAT('Novo ', NOME)");
-    t.db.connect();
-    const auto antes = conteudo(t);
-    t.db.disconnect();
     const pid_t servidor = pidDoServidor(srv);
     ASSERT_GT(servidor, 0);
 
@@ -179,15 +188,8 @@ TEST(StalledSource, SigtermWhileALockedTableKeepsTheServerFromAnsweringEndsTheRu
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
         TargetFixture t;
-        t.tr.commit();
-        t.db.disconnect();
-        OpcoesLote o = OpcoesLote::ler({QStringLiteral("--destino"), t.path()});
-        o.origem = srv.settings();
-        const Resultado primeira = rodaNoProcesso(o);
-        ASSERT_EQ(primeira.codigo, 0) << primeira.texto.toStdString();
-        t.db.connect();
-        const auto antes = conteudo(t);
-        t.db.disconnect();
+        std::map<QString, QStringList> antes;
+        const OpcoesLote o = convertidoUmaVez(t, srv.settings(), antes);
 
         MYSQL* dono = mysql_init(nullptr);
         const QByteArray sock = srv.socket().toUtf8();
