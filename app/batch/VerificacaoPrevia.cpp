@@ -539,7 +539,7 @@ int VerificacaoPrevia::executar(std::FILE* out)
         informaProgresso(QString());
         if (out)
             std::fprintf(out, "Verificação interrompida pelo usuário: nada foi concluído.\n");
-        return 130;
+        return kInterrompida;
     };
     if (Interrupcao::pedida())
         return interrompida();

@@ -29,9 +29,11 @@ public:
     };
 
     explicit VerificacaoPrevia(OpcoesLote opcoes) : m_opcoes(std::move(opcoes)) {}
-    // 0 when nothing would fail; 1 otherwise. Writes the report file when one was asked for.
+    // 0 when nothing would fail; 1 otherwise; kInterrompida when the operator's interruption
+    // (a stop signal) stopped it, with no verdict. Writes the report file when one was asked for.
     // Prints the findings to out, when given (the window shows them in a table of its own).
     int executar(std::FILE* out);
+    static constexpr int kInterrompida = 130;
     const std::vector<Achado>& achados() const { return m_achados; }
     // Told of each step and, during the trial, of each row with the gauge's position and
     // maximum, so that a window can show where the check is.

@@ -612,10 +612,14 @@ void TFPrincipal::btnVerificarClick()
         Barra->setPosition(posicao);
         eventos.processEvents();
     });
-    verificacao.executar(nullptr);
+    const int saida = verificacao.executar(nullptr);
     lblInfo->setText(QString());
     Barra->setPosition(0);
 
+    // A signal to end the program came during the check: what it found so far is no verdict,
+    // and the window closes as soon as the signal's notice is read.
+    if (saida == VerificacaoPrevia::kInterrompida)
+        return;
     if (m_fechaAoTerminar) {
         fechaSePedido();
         return;

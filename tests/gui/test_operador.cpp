@@ -32,6 +32,7 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTimer>
+#include <csignal>
 #include <map>
 
 namespace {
@@ -560,6 +561,24 @@ TEST_F(Operador, VerificarListsEveryBadRowAndLeavesTheTargetUnchanged)
     EXPECT_TRUE(mensagens.list.empty());
     EXPECT_TRUE(janela.ibdQuelvar.connected());
     EXPECT_TRUE(janela.ibtTransacaoQuelvar.active());
+}
+
+// A signal to end the program during the check: the findings so far are no verdict, so no
+// table of them is shown, and the window is ready again.
+TEST_F(Operador, VerificarStoppedByASignalShowsNoVerdict)
+{
+    janela.show();
+    janela.btnAbrir->click();
+    marcaTodos();
+    bool mostrou = false;
+    janela.mostraVerificacao = [&](TDialogoVerificacao&) { mostrou = true; };
+    // Comes with the check's first pass of the window's events.
+    QTimer::singleShot(0, &janela, [] { Interrupcao::pede(SIGTERM); });
+    janela.btnVerificar->click();
+    EXPECT_FALSE(mostrou);
+    EXPECT_TRUE(mensagens.list.empty());
+    EXPECT_FALSE(janela.emVerificacao());
+    EXPECT_TRUE(janela.btnVerificar->isEnabled());
 }
 
 // A run that fails on a row: the details name the group and the row, and say that the target
