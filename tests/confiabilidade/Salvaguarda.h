@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <csignal>
 #include <functional>
+#include <gtest/gtest.h>
 #include <map>
 
 namespace salvaguarda {
@@ -79,6 +80,37 @@ inline Resultado rodaNoProcesso(const OpcoesLote& o)
     int codigo = -1;
     const QString erros = comErrosCapturados([&] { codigo = ExecucaoLote(o).executar(out.f, false); });
     return {codigo, out.texto() + erros};
+}
+
+// A target converted once (committed) from a source's rows, as an earlier migration leaves it:
+// the options of that run, its result, and what the eight tables hold after it.
+struct PrimeiraConversao {
+    OpcoesLote o;
+    Resultado resultado;
+    std::map<QString, QStringList> antes;
+};
+
+inline PrimeiraConversao convertidoUmaVez(TargetFixture& t, const SourceSettings& origem)
+{
+    t.tr.commit();
+    t.db.disconnect();
+    PrimeiraConversao p;
+    p.o = OpcoesLote::ler({QStringLiteral("--destino"), t.path()});
+    p.o.origem = origem;
+    p.resultado = rodaNoProcesso(p.o);
+    t.db.connect();
+    p.antes = conteudo(t);
+    t.db.disconnect();
+    return p;
+}
+
+// The eight tables hold, row for row, what they held before the run.
+inline void esperaComoAntes(TargetFixture& t, const std::map<QString, QStringList>& antes)
+{
+    t.db.connect();
+    const auto depois = conteudo(t);
+    for (const QString& tabela : kTabelas)
+        EXPECT_TRUE(depois.at(tabela) == antes.at(tabela)) << tabela.toStdString() << " differs from what it held before";
 }
 
 // The runner's command line for the options' target and source.

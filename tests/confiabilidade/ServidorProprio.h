@@ -65,6 +65,24 @@ public:
             throw std::runtime_error(e + "\n" + sql.substr(0, 300));
     }
 
+    // `n` customers with long notes: the socket buffers cannot hold the table, so a server
+    // stopped in the middle of the customers is still sending them.
+    void semeiaClientesLongos(int n)
+    {
+        const std::string longo(1500, 'x');
+        std::string valores;
+        for (int i = 1; i <= n; ++i) {
+            valores += (valores.empty() ? "" : ",") + std::string("('") + std::to_string(i) + "', 'Cliente " +
+                       std::to_string(i) + "', '" + (i % 2 ? "Betim" : "Contagem") + "', 'MG', '" + longo + "', '" +
+                       longo + "')";
+            if (i % 200 == 0 || i == n) {
+                executa("INSERT INTO TBCLIENTES (CONTROLE, NOME, CIDADE, ESTADO, OBSERVACAO, REFERENCIA) VALUES " +
+                        valores);
+                valores.clear();
+            }
+        }
+    }
+
 private:
     QString script(const QString& comando)
     {

@@ -17,24 +17,6 @@
 namespace {
 using namespace salvaguarda;
 
-// Long customers: the socket buffers cannot hold the table, so the server is still sending
-// when it is stopped.
-void semeiaClientesLongos(ServidorProprio& srv)
-{
-    const std::string longo(1500, 'x');
-    std::string valores;
-    for (int i = 1; i <= 1200; ++i) {
-        valores += (valores.empty() ? "" : ",") + std::string("('") + std::to_string(i) + "', 'Cliente " +
-                   std::to_string(i) + "', '" + (i % 2 ? "Betim" : "Contagem") + "', 'MG', '" + longo + "', '" +
-                   longo + "')";
-        if (i % 200 == 0) {
-            srv.executa("INSERT INTO TBCLIENTES (CONTROLE, NOME, CIDADE, ESTADO, OBSERVACAO, REFERENCIA) VALUES " +
-                        valores);
-            valores.clear();
-        }
-    }
-}
-
 pid_t pidDoServidor(const ServidorProprio& srv)
 {
     QFile f(srv.pasta() + QStringLiteral("/mysqld.pid"));
@@ -93,30 +75,6 @@ Parada sigtermDuranteAEspera(const QStringList& args, const std::function<bool(c
     return r;
 }
 
-// The target converted once (committed) from the server's rows: the options of that run; `antes`
-// gets what the eight tables hold after it.
-OpcoesLote convertidoUmaVez(TargetFixture& t, const SourceSettings& origem, std::map<QString, QStringList>& antes)
-{
-    t.tr.commit();
-    t.db.disconnect();
-    OpcoesLote o = OpcoesLote::ler({QStringLiteral("--destino"), t.path()});
-    o.origem = origem;
-    const Resultado primeira = rodaNoProcesso(o);
-    EXPECT_EQ(primeira.codigo, 0) << primeira.texto.toStdString();
-    t.db.connect();
-    antes = conteudo(t);
-    t.db.disconnect();
-    return o;
-}
-
-// The eight tables hold, row for row, what they held before the run.
-void esperaComoAntes(TargetFixture& t, const std::map<QString, QStringList>& antes)
-{
-    t.db.connect();
-    const auto depois = conteudo(t);
-    for (const QString& tabela : kTabelas)
-        EXPECT_TRUE(depois.at(tabela) == antes.at(tabela)) << tabela.toStdString() << " differs from what it held before";
-}
 }  // namespace
 
 TEST(StalledSource, SigtermWhileARowIsAwaitedEndsTheRunWithinSecondsAndRestoresTheTarget)
@@ -126,10 +84,12 @@ TEST(StalledSource, SigtermWhileARowIsAwaitedEndsTheRunWithinSecondsAndRestoresT
         if (!sql.startsWith(QLatin1String("INSERT INTO TBCLIENTES")))
             srv.executa(sql.toStdString());
     });
-    semeiaClientesLongos(srv);
+    srv.semeiaClientesLongos(1200);
     TargetFixture t;
-    std::map<QString, QStringList> antes;
-    const OpcoesLote o = convertidoUmaVez(t, srv.settings(), antes);
+    const PrimeiraConversao primeira = convertidoUmaVez(t, srv.settings());
+    ASSERT_EQ(primeira.resultado.codigo, 0) << primeira.resultado.texto.toStdString();
+    const OpcoesLote& o = primeira.o;
+    const auto& antes = primeira.antes;
     srv.executa("UPDATE TBCLIENTES SET NOME = CONCAT('Novo ', NOME)");
     const pid_t servidor = pidDoServidor(srv);
     ASSERT_GT(servidor, 0);
@@ -188,8 +148,10 @@ TEST(StalledSource, SigtermWhileALockedTableKeepsTheServerFromAnsweringEndsTheRu
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
         TargetFixture t;
-        std::map<QString, QStringList> antes;
-        const OpcoesLote o = convertidoUmaVez(t, srv.settings(), antes);
+        const PrimeiraConversao primeira = convertidoUmaVez(t, srv.settings());
+        ASSERT_EQ(primeira.resultado.codigo, 0) << primeira.resultado.texto.toStdString();
+        const OpcoesLote& o = primeira.o;
+        const auto& antes = primeira.antes;
 
         MYSQL* dono = mysql_init(nullptr);
         const QByteArray sock = srv.socket().toUtf8();

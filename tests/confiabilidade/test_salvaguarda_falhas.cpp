@@ -335,19 +335,12 @@ TEST_P(SafetyNetFailure, TheTargetEndsHoldingExactlyWhatItHeldBefore)
     SourceFixture s;
     semeia(s);
     TargetFixture t;
-    t.tr.commit();
-    t.db.disconnect();
-    OpcoesLote o = OpcoesLote::ler({QStringLiteral("--destino"), t.path()});
-    o.origem = s.settings();
-    const Resultado primeira = rodaNoProcesso(o);
-    ASSERT_EQ(primeira.codigo, 0) << primeira.texto.toStdString();
+    const PrimeiraConversao primeira = convertidoUmaVez(t, s.settings());
+    ASSERT_EQ(primeira.resultado.codigo, 0) << primeira.resultado.texto.toStdString();
     // New manufacturers for every product: a run changes what the tables hold and commits as it goes.
     s.exec(QStringLiteral("UPDATE TBESTOQUE SET FABRICANTE = CONCAT('Novo ', FABRICANTE)"));
-    t.db.connect();
-    const auto antes = conteudo(t);
-    t.db.disconnect();
 
-    Contexto c{s, t, o};
+    Contexto c{s, t, primeira.o};
     GetParam().executa(c);
     if (HasFatalFailure() || IsSkipped())
         return;
@@ -355,10 +348,7 @@ TEST_P(SafetyNetFailure, TheTargetEndsHoldingExactlyWhatItHeldBefore)
     EXPECT_FALSE(QFile::exists(CopiaDestino::caminhoMarca(t.path())));
     QString relatorio;
     EXPECT_EQ(errosDeValidacao(t.path(), &relatorio).join(QLatin1Char(10)).toStdString(), "") << relatorio.toStdString();
-    t.db.connect();
-    const auto depois = conteudo(t);
-    for (const QString& tabela : kTabelas)
-        EXPECT_TRUE(depois.at(tabela) == antes.at(tabela)) << tabela.toStdString() << " differs from what it held before";
+    esperaComoAntes(t, primeira.antes);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, SafetyNetFailure, ::testing::ValuesIn(cenarios()),

@@ -23,18 +23,7 @@ constexpr int kClientes = 1200;
 
 void semeia(ServidorProprio& srv)
 {
-    const std::string longo(1500, 'x');
-    std::string valores;
-    for (int i = 1; i <= kClientes; ++i) {
-        valores += (valores.empty() ? "" : ",") + std::string("('") + std::to_string(i) + "', 'Cliente " +
-                   std::to_string(i) + "', '" + (i % 2 ? "Betim" : "Contagem") + "', 'MG', '" + longo + "', '" +
-                   longo + "')";
-        if (i % 200 == 0) {
-            srv.executa("INSERT INTO TBCLIENTES (CONTROLE, NOME, CIDADE, ESTADO, OBSERVACAO, REFERENCIA) VALUES " +
-                        valores);
-            valores.clear();
-        }
-    }
+    srv.semeiaClientesLongos(kClientes);
     srv.executa("INSERT INTO TBFORNECEDOR (CONTROLE, EMPRESA, CIDADE, ESTADO) VALUES "
                 "(1, 'Distribuidora Sul', 'Betim', 'MG'), (2, 'Atacado', 'Nova Lima', 'MG'), (3, 'Norte', '', '')");
 }
