@@ -14,9 +14,9 @@
 namespace {
 QString erroSistema() { return QString::fromLocal8Bit(std::strerror(errno)); }
 
-// Opening for writing changes nothing and tells whether a run could write. The engine refuses
-// a file whose permissions give no write access even to a superuser, whom the system lets open
-// anything: the permissions are looked at as well.
+// Opening for writing changes nothing and tells whether a run could write (groups and access
+// lists included). The engine refuses a file whose permissions give no write access at all even
+// to a superuser, whom the system lets open anything: for the superuser the bits are looked at.
 QString gravacao(const QString& destino)
 {
     const QByteArray nome = QFile::encodeName(destino);
@@ -28,8 +28,7 @@ QString gravacao(const QString& destino)
     ::close(fd);
     if (!lido)
         return QString();
-    const mode_t bit = st.st_uid == ::geteuid() ? S_IWUSR : st.st_gid == ::getegid() ? S_IWGRP : S_IWOTH;
-    if (::geteuid() == 0 ? (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 : (st.st_mode & bit) == 0)
+    if (::geteuid() == 0 && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
         return QStringLiteral("o arquivo não pode ser aberto para gravação: as suas permissões (%1) não dão "
                               "gravação, e o banco de dados o recusa assim mesmo para o administrador")
             .arg(QString::number(st.st_mode & 07777, 8));
