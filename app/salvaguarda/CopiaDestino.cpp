@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTextStream>
 #include <QThread>
 #include <algorithm>
@@ -454,12 +455,13 @@ std::vector<CopiaDestino::Copia> CopiaDestino::copias(const QString& destino, co
 {
     const QDir dir(pastaDe(destino, pasta));
     const QString prefixo = QFileInfo(destino).fileName() + QStringLiteral(".copia-");
+    // Only names as nomeCopia() makes them: a file of the operator's own that merely starts so
+    // (a half copy, "DADOS.FB.copia-antiga") is none of ours.
+    static const QRegularExpression feita(QStringLiteral("^\\d{8}-\\d{6}(-\\d+)?$"));
     std::vector<Copia> r;
-    for (const QFileInfo& f : dir.entryInfoList({prefixo + QLatin1Char('*')}, QDir::Files, QDir::Name)) {
-        if (f.fileName().endsWith(QLatin1String(".parcial")))
-            continue;
-        r.push_back({f.absoluteFilePath(), f.size()});
-    }
+    for (const QFileInfo& f : dir.entryInfoList({prefixo + QLatin1Char('*')}, QDir::Files, QDir::Name))
+        if (feita.match(f.fileName().mid(prefixo.size())).hasMatch())
+            r.push_back({f.absoluteFilePath(), f.size()});
     // The names carry the time they were taken (a suffix -2, -3 … within one second).
     auto chave = [&](const Copia& c) {
         const QString resto = QFileInfo(c.caminho).fileName().mid(prefixo.size());
@@ -472,6 +474,11 @@ std::vector<CopiaDestino::Copia> CopiaDestino::copias(const QString& destino, co
 
 QStringList CopiaDestino::removeAntigas(const QString& destino, const QString& pasta, int manter)
 {
+    // A folder of copies apart from the target (--pasta-copia) may hold the copies of other
+    // targets of the same name, which the names cannot tell apart: nothing is removed there.
+    if (QFileInfo(pastaDe(destino, pasta)).canonicalFilePath() !=
+        QFileInfo(QFileInfo(destino).absolutePath()).canonicalFilePath())
+        return {};
     const std::vector<Copia> todas = copias(destino, pasta);
     QStringList removidas;
     for (size_t i = 0; i + static_cast<size_t>(manter) < todas.size(); ++i)

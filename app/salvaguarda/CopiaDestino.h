@@ -93,7 +93,7 @@ public:
     };
     static std::vector<Copia> copias(const QString& destino, const QString& pasta);
     // Removes the copies of the file in the folder but the `manter` most recent; answers the
-    // paths removed.
+    // paths removed. Only in the target's own folder: a folder apart may be shared.
     static QStringList removeAntigas(const QString& destino, const QString& pasta, int manter);
 
     // True when another process holds the file (an attachment of another program).

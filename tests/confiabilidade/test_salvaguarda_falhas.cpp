@@ -405,3 +405,48 @@ TEST(CopiesOfATarget, ACommittedRunKeepsTheTwoMostRecentAndNamesTheOnesItRemoved
     }
     EXPECT_TRUE(texto.contains(QStringLiteral("Cópias antigas deste destino removidas"))) << texto.toStdString();
 }
+
+// A folder of copies apart from the target may be shared by stores whose files have the same
+// name, which the copies' names cannot tell apart: a committed run removes nothing there. In
+// the target's own folder, a file of the operator's whose name merely starts like a copy's is
+// no copy: never counted, never removed.
+TEST(CopiesOfATarget, NoneIsRemovedFromAFolderApartNorIsAnOperatorsLookalikeFile)
+{
+    SourceFixture s;
+    s.exec(QStringLiteral("INSERT INTO TBGRUPO (CONTROLE, GRUPO) VALUES (1, 'Genéricos')"));
+    TargetFixture t;
+    t.tr.commit();
+    t.db.disconnect();
+    const QString nome = QFileInfo(t.path()).fileName();
+    auto grava = [](const QString& caminho) {
+        QFile f(caminho);
+        return f.open(QIODevice::WriteOnly) && f.write("de outra loja") > 0;
+    };
+    QTemporaryDir compartilhada;
+    QStringList alheias;
+    for (const char* quando : {"20200101-080000", "20200102-080000", "20200103-080000"}) {
+        alheias << compartilhada.path() + QLatin1Char('/') + nome + QStringLiteral(".copia-") + QLatin1String(quando);
+        ASSERT_TRUE(grava(alheias.last()));
+    }
+    const QString parecida = QFileInfo(t.path()).absolutePath() + QLatin1Char('/') + nome + QStringLiteral(".copia-antiga");
+    ASSERT_TRUE(grava(parecida));
+
+    OpcoesLote o = OpcoesLote::ler({QStringLiteral("--destino"), t.path(), QStringLiteral("--grupos"),
+                                    QStringLiteral("gruposprodutos"), QStringLiteral("--pasta-copia"),
+                                    compartilhada.path()});
+    o.origem = s.settings();
+    for (int i = 0; i < 2; ++i) {
+        const Resultado r = rodaNoProcesso(o);
+        ESPERA_CODIGO(r, 0);
+        EXPECT_FALSE(r.texto.contains(QStringLiteral("Cópias antigas deste destino removidas"))) << r.texto.toStdString();
+    }
+    for (const QString& a : alheias)
+        EXPECT_TRUE(QFile::exists(a)) << "another store's copy was removed: " << a.toStdString();
+    EXPECT_EQ(CopiaDestino::copias(t.path(), compartilhada.path()).size(), 5u);
+
+    o.pastaCopia.clear();
+    for (int i = 0; i < 3; ++i)
+        ESPERA_CODIGO(rodaNoProcesso(o), 0);
+    EXPECT_TRUE(QFile::exists(parecida)) << "the operator's own file was taken for a copy";
+    EXPECT_EQ(CopiaDestino::copias(t.path(), QString()).size(), 2u);
+}
