@@ -613,22 +613,21 @@ void TFPrincipal::btnVerificarClick()
         eventos.processEvents();
     });
     const int saida = verificacao.executar(nullptr);
-    lblInfo->setText(QString());
-    Barra->setPosition(0);
 
     // A signal to end the program came during the check: what it found so far is no verdict,
     // and the window closes as soon as the signal's notice is read.
     if (saida == VerificacaoPrevia::kInterrompida)
         return;
-    if (m_fechaAoTerminar) {
-        fechaSePedido();
-        return;
+    if (!m_fechaAoTerminar) {
+        TDialogoVerificacao dialogo(verificacao.achados(), this);
+        if (mostraVerificacao)
+            mostraVerificacao(dialogo);
+        else
+            dialogo.exec();
     }
-    TDialogoVerificacao dialogo(verificacao.achados(), this);
-    if (mostraVerificacao)
-        mostraVerificacao(dialogo);
-    else
-        dialogo.exec();
+    // A close asked for while the check or its table kept the window busy (also a window
+    // destroyed from outside) is served now.
+    fechaSePedido();
 }
 
 void TFPrincipal::btnSairClick()

@@ -563,6 +563,25 @@ TEST_F(Operador, VerificarListsEveryBadRowAndLeavesTheTargetUnchanged)
     EXPECT_TRUE(janela.ibtTransacaoQuelvar.active());
 }
 
+// A close asked for while the findings' table is open cannot close the window under it; it is
+// served when the table is closed, so the program never lives on without its window.
+TEST_F(Operador, CloseAskedWhileTheFindingsTableIsOpenIsServedWhenItCloses)
+{
+    janela.show();
+    janela.btnAbrir->click();
+    marcaTodos();
+    bool mostrou = false;
+    janela.mostraVerificacao = [&](TDialogoVerificacao&) {
+        mostrou = true;
+        janela.close();
+        EXPECT_TRUE(janela.isVisible()) << "the window closed under its own table";
+    };
+    janela.btnVerificar->click();
+    ASSERT_TRUE(mostrou);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(janela.isVisible()) << "the close asked for during the table was lost";
+}
+
 // A signal to end the program during the check: the findings so far are no verdict, so no
 // table of them is shown, and the window is ready again.
 TEST_F(Operador, VerificarStoppedByASignalShowsNoVerdict)
