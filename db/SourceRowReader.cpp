@@ -38,13 +38,14 @@ FieldValue decode(const char* p, unsigned long len, int type)
     case MYSQL_TYPE_NEWDATE: {
         const QString s = QString::fromLatin1(raw);
         // A zero date ("0000-00-00", "1975-00-00") is kept as the text the server sent, which
-        // reads as NULL does as a date and shows what the source held; another impossible date
-        // the server let in ("2012-02-30") holds no date either and reads as NULL.
+        // reads as NULL does as a date and shows what the source held (less the fraction of a
+        // second a DATETIME(n) adds, which no date text carries); another impossible date the
+        // server let in ("2012-02-30") holds no date either and reads as NULL.
         const QDate date = QDate::fromString(s.left(10), QStringLiteral("yyyy-MM-dd"));
         if (!date.isValid()) {
             const bool zero = s.mid(0, 4) == QLatin1String("0000") || s.mid(5, 2) == QLatin1String("00") ||
                               s.mid(8, 2) == QLatin1String("00");
-            return zero ? FieldValue::text(s) : FieldValue::null();
+            return zero ? FieldValue::text(s.left(19)) : FieldValue::null();
         }
         QTime time = s.size() >= 19 ? QTime::fromString(s.mid(11, 8), QStringLiteral("HH:mm:ss")) : QTime(0, 0);
         if (!time.isValid())

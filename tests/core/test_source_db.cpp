@@ -66,6 +66,29 @@ TEST_F(SourceDb, FieldsReadAsTextNumberAndDateWithNullDefaults)
     EXPECT_THROW(q.field(QStringLiteral("NAOHA")), AppError);
 }
 
+// Zero dates as old systems keep them, in DATE, DATETIME and DATETIME with fractions of a
+// second: each reads as no date (30/12/1899), as NULL does; a real date keeps its time.
+TEST_F(SourceDb, ZeroDatesOfEveryDateColumnKindReadAsNoDate)
+{
+    s.exec(QStringLiteral("SET SESSION sql_mode = ''"));
+    s.exec(QStringLiteral("CREATE TABLE T_ZERO (ID INT, D DATE, DT DATETIME, DT6 DATETIME(6))"));
+    s.exec(QStringLiteral("INSERT INTO T_ZERO VALUES "
+                          "(1, '0000-00-00', '0000-00-00 00:00:00', '0000-00-00 00:00:00.000000'), "
+                          "(2, '1975-00-00', '1975-00-00 00:00:00', '2012-03-15 10:20:30.250000')"));
+    SourceQuery q(conn);
+    q.setSql(QStringLiteral("SELECT ID, D, DT, DT6 FROM T_ZERO ORDER BY ID"));
+    q.open();
+    const QDate nenhuma(1899, 12, 30);
+    for (const char* campo : {"D", "DT", "DT6"}) {
+        SCOPED_TRACE(campo);
+        EXPECT_EQ(q.fieldDateTime(QLatin1String(campo)).date(), nenhuma);
+    }
+    q.next();
+    EXPECT_EQ(q.fieldDateTime(QStringLiteral("D")).date(), nenhuma);
+    EXPECT_EQ(q.fieldDateTime(QStringLiteral("DT")).date(), nenhuma);
+    EXPECT_EQ(q.fieldDateTime(QStringLiteral("DT6")), QDateTime(QDate(2012, 3, 15), QTime(10, 20, 30), Qt::UTC));
+}
+
 TEST_F(SourceDb, RowCountKeepsTheWherePartAndDropsOrderBy)
 {
     struct Case {
