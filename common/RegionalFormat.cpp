@@ -215,11 +215,10 @@ RegionalFormat::LeituraData RegionalFormat::readDateText(const QString& text, QD
         return LeituraData::Vazia;
     qsizetype i = 0;
     int day = 0, month = 0, year = 0;
-    const qsizetype start = i;
     const int first = number(t, i, 4);
     if (first < 0)
         return LeituraData::Invalida;
-    if (i - start == 4 && expect(t, i, QLatin1Char('-'))) {
+    if (i == 4 && expect(t, i, QLatin1Char('-'))) {
         // The database's form: yyyy-mm-dd.
         year = first;
         const qsizetype m0 = i;
@@ -231,7 +230,7 @@ RegionalFormat::LeituraData RegionalFormat::readDateText(const QString& text, QD
         if (i - d0 != 2)
             return LeituraData::Invalida;
     } else {
-        if (i - start > 2 || !expect(t, i, dateSeparator()))
+        if (i > 2 || !expect(t, i, dateSeparator()))
             return LeituraData::Invalida;
         day = first;
         month = number(t, i, 2);

@@ -105,7 +105,6 @@ QDateTime FieldValue::asDateTime() const
         case RegionalFormat::LeituraData::Invalida:
             break;
         }
-        throw AppError(QStringLiteral("'%1' não é uma data válida").arg(m_value.toString()));
     }
     if (m_value.typeId() == QMetaType::Double || m_value.typeId() == QMetaType::LongLong) {
         const double days = m_value.toDouble();

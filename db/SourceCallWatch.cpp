@@ -1,17 +1,28 @@
 #include "db/SourceCallWatch.h"
-#include "db/SourceRowReader.h"
-#include <chrono>
-#include <condition_variable>
+#include <atomic>
 #include <exception>
-#include <mutex>
 #include <mysql.h>
 #include <sys/socket.h>
 #include <thread>
 
+namespace {
+std::atomic<SourceCallWatch::Probe> g_probe{nullptr};
+}  // namespace
+
+void SourceCallWatch::setProbe(Probe probe) { g_probe.store(probe); }
+
+SourceCallWatch::Probe SourceCallWatch::probe() { return g_probe.load(); }
+
+void SourceCallWatch::cut(st_mysql* handle)
+{
+    const my_socket fd = mysql_get_socket(handle);
+    if (fd >= 0)
+        ::shutdown(fd, SHUT_RDWR);
+}
+
 void SourceCallWatch::run(st_mysql* handle, const std::function<void()>& call)
 {
-    void (*probe)() = SourceRowReader::waitProbe();
-    if (!probe) {
+    if (!probe()) {
         call();
         return;
     }
@@ -21,40 +32,33 @@ void SourceCallWatch::run(st_mysql* handle, const std::function<void()>& call)
     std::exception_ptr failed;
     // Until it is joined, the thread is the only user of the handle.
     std::thread caller([&] {
+        mysql_thread_init();
         try {
             call();
         } catch (...) {
             failed = std::current_exception();
         }
+        mysql_thread_end();
         std::lock_guard<std::mutex> lock(mutex);
         done = true;
         changed.notify_all();
     });
-    std::exception_ptr cut;
+    std::exception_ptr stopped;
     {
         std::unique_lock<std::mutex> lock(mutex);
-        while (!changed.wait_for(lock, std::chrono::milliseconds(200), [&] { return done; })) {
-            lock.unlock();
-            try {
-                probe();
-            } catch (...) {
-                cut = std::current_exception();
-            }
-            lock.lock();
-            if (cut && !done) {
-                // The call's read or write returns at once with an error.
-                const my_socket fd = mysql_get_socket(handle);
-                if (fd >= 0)
-                    ::shutdown(fd, SHUT_RDWR);
-                changed.wait(lock, [&] { return done; });
-            }
-            if (cut)
-                break;
+        try {
+            wait(lock, changed, [&] { return done; });
+        } catch (...) {
+            stopped = std::current_exception();
+            // Also when the call has just ended: what the caller would read next (the rest of
+            // a streamed result, drained when it is freed) must not hold the interruption back.
+            cut(handle);
+            changed.wait(lock, [&] { return done; });
         }
     }
     caller.join();
-    if (cut)
-        std::rethrow_exception(cut);
+    if (stopped)
+        std::rethrow_exception(stopped);
     if (failed)
         std::rethrow_exception(failed);
 }

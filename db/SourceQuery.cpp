@@ -204,7 +204,22 @@ QString resumo(const QString& statement)
     return t.size() <= 100 ? t : t.left(100) + QStringLiteral("…");
 }
 
-[[noreturn]] void fail(SourceConnection& c, MYSQL* h) { fail(c, QString::fromUtf8(mysql_error(h)), mysql_errno(h)); }
+// A server that sent nothing for the whole read timeout has stopped answering, not left (or it
+// keeps the statement waiting on a table another program has locked).
+[[noreturn]] void failAfterWait(SourceConnection& c, const QString& error, unsigned code, double secondsWaited,
+                                const QByteArray& statement = {})
+{
+    const unsigned timeout = c.settings().connectTimeout;
+    if (code != CR_SERVER_LOST || secondsWaited + 1 < static_cast<double>(timeout))
+        fail(c, error, code);
+    QString text = MensagemServidor::paradaOrigem();
+    if (!statement.isEmpty())
+        text += QStringLiteral(" Esperou %1 s pela resposta a \"%2\"; uma tabela que outro programa mantém "
+                               "bloqueada também faz o servidor esperar.")
+                    .arg(timeout)
+                    .arg(resumo(QString::fromUtf8(statement)));
+    fail(c, text + QLatin1Char(' ') + error, 0);
+}
 }  // namespace
 
 void SourceQuery::open()
@@ -214,54 +229,32 @@ void SourceQuery::open()
     const QString text = sql();
     // The server may take long to answer either statement (a large table, a table another
     // program has locked, a server that stopped): the operator's interruption cuts the wait.
-    QElapsedTimer waited;
-    auto watched = [&](auto call) {
-        MYSQL_RES* result = nullptr;
+    auto answer = [&](const QByteArray& statement, MYSQL_RES* (*result)(MYSQL*)) {
+        MYSQL_RES* r = nullptr;
+        QElapsedTimer waited;
         waited.start();
         try {
-            SourceCallWatch::run(h, [&] { result = call(); });
+            SourceCallWatch::run(h, [&] {
+                if (!mysql_real_query(h, statement.constData(), static_cast<unsigned long>(statement.size())))
+                    r = result(h);
+            });
         } catch (...) {
-            if (result)
-                mysql_free_result(result);
+            if (r)
+                mysql_free_result(r);
             m_connection.noteLost();
             throw;
         }
-        return result;
+        if (!r)
+            failAfterWait(m_connection, QString::fromUtf8(mysql_error(h)), mysql_errno(h), waited.elapsed() / 1000.0,
+                          statement);
+        return r;
     };
-    // A server that sent nothing for the whole read timeout is silent, not gone.
-    auto failOpen = [&](const QByteArray& statement) {
-        const unsigned timeout = m_connection.settings().connectTimeout;
-        if (mysql_errno(h) == CR_SERVER_LOST && waited.elapsed() / 1000 + 1 >= static_cast<qint64>(timeout))
-            fail(m_connection,
-                 MensagemServidor::paradaOrigem() +
-                     QStringLiteral(" Esperou %1 s pela resposta a \"%2\"; uma tabela que outro programa mantém "
-                                    "bloqueada também faz o servidor esperar. ")
-                         .arg(timeout)
-                         .arg(resumo(QString::fromUtf8(statement))) +
-                     QString::fromUtf8(mysql_error(h)),
-                 0);
-        fail(m_connection, h);
-    };
-    const QByteArray countSql = countStatement(text).toUtf8();
-    MYSQL_RES* counted = watched([&]() -> MYSQL_RES* {
-        if (mysql_real_query(h, countSql.constData(), static_cast<unsigned long>(countSql.size())))
-            return nullptr;
-        return mysql_store_result(h);
-    });
-    if (!counted)
-        failOpen(countSql);
+    MYSQL_RES* counted = answer(countStatement(text).toUtf8(), mysql_store_result);
     MYSQL_ROW crow = mysql_fetch_row(counted);
     m_count = crow && crow[0] ? QByteArray(crow[0]).toInt() : 0;
     mysql_free_result(counted);
 
-    const QByteArray bytes = text.toUtf8();
-    m_result = watched([&]() -> MYSQL_RES* {
-        if (mysql_real_query(h, bytes.constData(), static_cast<unsigned long>(bytes.size())))
-            return nullptr;
-        return mysql_use_result(h);
-    });
-    if (!m_result)
-        failOpen(bytes);
+    m_result = answer(text.toUtf8(), mysql_use_result);
     const unsigned n = mysql_num_fields(m_result);
     MYSQL_FIELD* fields = mysql_fetch_fields(m_result);
     m_columns.clear();
@@ -328,11 +321,7 @@ void SourceQuery::fetch()
             // The reader has left; the handle the rows came from is ours again (never a
             // reconnection while they are read).
             m_reader.reset();
-            // A server that sent nothing for the whole read timeout has stopped, not left.
-            if (item.errorCode == CR_SERVER_LOST &&
-                item.secondsWaited + 1 >= static_cast<double>(m_connection.settings().connectTimeout))
-                fail(m_connection, MensagemServidor::paradaOrigem() + QLatin1Char(' ') + item.errorText, 0);
-            fail(m_connection, item.errorText, item.errorCode);
+            failAfterWait(m_connection, item.errorText, item.errorCode, item.secondsWaited);
         }
         return;
     }

@@ -1,16 +1,13 @@
 #include "db/SourceRowReader.h"
 #include "db/DoubleEncoding.h"
+#include "db/SourceCallWatch.h"
 #include <QDateTime>
-#include <atomic>
 #include <chrono>
 #include <errmsg.h>
 #include <exception>
 #include <mysql.h>
-#include <sys/socket.h>
 
 namespace {
-std::atomic<void (*)()> g_waitProbe{nullptr};
-
 FieldValue decode(const char* p, unsigned long len, int type)
 {
     const QByteArray raw = QByteArray::fromRawData(p, static_cast<int>(len));
@@ -102,15 +99,10 @@ SourceRowReader::SourceRowReader(st_mysql_res* result, st_mysql* handle, std::ve
 
 SourceRowReader::~SourceRowReader() { stop(); }
 
-void SourceRowReader::setWaitProbe(void (*probe)()) { g_waitProbe.store(probe); }
-SourceRowReader::Probe SourceRowReader::waitProbe() { return g_waitProbe.load(); }
-
 void SourceRowReader::cancel()
 {
     // The thread's blocking read returns at once with an error; the stream ends there.
-    const my_socket fd = mysql_get_socket(m_handle);
-    if (fd >= 0)
-        ::shutdown(fd, SHUT_RDWR);
+    SourceCallWatch::cut(m_handle);
     stop();
 }
 
@@ -133,17 +125,12 @@ SourceRowReader::Item SourceRowReader::take()
         // Everything the thread has read so far changes hands at once.
         std::unique_lock<std::mutex> lock(m_mutex);
         m_consumerWaiting = true;
-        while (!m_changed.wait_for(lock, std::chrono::milliseconds(200), [this] { return !m_queue.empty(); })) {
-            if (void (*probe)() = g_waitProbe.load()) {
-                lock.unlock();
-                try {
-                    probe();
-                } catch (...) {
-                    cancel();
-                    throw;
-                }
-                lock.lock();
-            }
+        try {
+            SourceCallWatch::wait(lock, m_changed, [this] { return !m_queue.empty(); });
+        } catch (...) {
+            lock.unlock();
+            cancel();
+            throw;
         }
         m_consumerWaiting = false;
         m_taken.swap(m_queue);
@@ -171,6 +158,8 @@ void SourceRowReader::produce()
             MYSQL_ROW row = mysql_fetch_row(m_result);
             if (!row) {
                 item.end = true;
+                // How long the server kept the reader waiting, for the message of a stall.
+                item.secondsWaited = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
                 item.errorCode = mysql_errno(m_handle);
                 if (item.errorCode)
                     item.errorText = QString::fromUtf8(mysql_error(m_handle));
@@ -190,7 +179,6 @@ void SourceRowReader::produce()
             item.errorCode = CR_OUT_OF_MEMORY;
             item.errorText = QString::fromLocal8Bit(e.what());
         }
-        item.secondsWaited = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         const bool end = item.end;
         bool wake = false;
         {

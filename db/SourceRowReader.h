@@ -31,7 +31,7 @@ public:
         bool end = false;
         unsigned errorCode = 0;  // 0: the stream ended normally
         QString errorText;
-        double secondsWaited = 0;  // how long the server kept the reader waiting for this item
+        double secondsWaited = 0;  // the end item: how long the server kept the reader waiting for it
     };
 
     // repairText: a double-encoded text is handed out repaired (and marked either way).
@@ -42,16 +42,11 @@ public:
     SourceRowReader& operator=(const SourceRowReader&) = delete;
 
     // The next row, waiting for it when the thread is behind. After the end item, take()
-    // returns the end item again. While it waits, the wait probe (if any) is called a few times
-    // a second; when it raises, the connection's socket is shut down (a stalled server would
-    // keep the thread in its read for the whole read timeout), the thread leaves and the
-    // exception goes on to the caller: the connection is then unusable.
+    // returns the end item again. The wait gives way to the operator's interruption
+    // (SourceCallWatch): a stalled server would keep the thread in its read for the whole read
+    // timeout, so the socket is shut down, the thread leaves and the exception goes on to the
+    // caller; the connection is then unusable.
     Item take();
-    // The probe of every reader's wait: raises to stop waiting (the operator's interruption).
-    // It is also the probe of the connection's other blocking calls (SourceCallWatch).
-    static void setWaitProbe(void (*probe)());
-    using Probe = void (*)();
-    static Probe waitProbe();
     // Ends the thread (it leaves after the row it is reading); the handle is the caller's again.
     void stop();
 

@@ -1,5 +1,5 @@
 #include "platform/Interrupcao.h"
-#include "db/SourceRowReader.h"
+#include "db/SourceCallWatch.h"
 #include "platform/Platform.h"
 #include <atomic>
 #include <csignal>
@@ -45,7 +45,7 @@ void Interrupcao::instala()
     for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
         sigaction(s, &sa, nullptr);
     // A row awaited from a source that has stopped answering must not hold the request back.
-    SourceRowReader::setWaitProbe(&sondaDaEspera);
+    SourceCallWatch::setProbe(&sondaDaEspera);
 }
 
 void Interrupcao::processaEventosAoEsperar(bool sim) { g_eventosAoEsperar.store(sim); }
