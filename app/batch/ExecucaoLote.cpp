@@ -92,9 +92,9 @@ int ExecucaoLote::executar(std::FILE* out, bool terminal)
         progresso.error(e.message());
         return codigoDeFalha(protegida);
     }
-    m_desfecho = protegida.desfecho();
     m_copia = protegida.copia();
-    leDeVolta(destino, origem, ok);
+    // What the target now holds and the source rows, table by table, and the references created.
+    m_resumo.leDeVolta(destino, origem, ok);
     return relata(out, relogio.elapsed() / 1000.0, ok, protegida, progresso);
 }
 
@@ -111,18 +111,15 @@ std::optional<int> ExecucaoLote::resolvePendente(ProgressoTerminal& progresso)
     }
     if (m_opcoes.restaura) {
         if (estado == Estado::Nenhuma) {
-            progresso.error(QStringLiteral("Não há conversão interrompida deste destino para restaurar (não existe %1).")
-                                .arg(CopiaDestino::caminhoMarca(m_opcoes.destino)));
+            progresso.error(PendenciaDestino::textoSemPendencia(m_opcoes.destino));
             return 2;
         }
         QString copia;
         try {
             copia = pendencia.restaura();
         } catch (const AppError& e) {
-            const auto marca = CopiaDestino::leMarca(m_opcoes.destino);
             progresso.error(QStringLiteral("O destino NÃO foi restaurado: ") + e.message() +
-                            (marca ? QStringLiteral(" A cópia de antes da conversão está em %1.").arg(marca->copia)
-                                   : QString()));
+                            QStringLiteral(" A cópia de antes da conversão está em %1.").arg(pendencia.marca()->copia));
             return 3;
         }
         if (copia.isEmpty())
@@ -151,17 +148,14 @@ std::optional<int> ExecucaoLote::resolvePendente(ProgressoTerminal& progresso)
         progresso.error(pendencia.texto() + QChar(13) +
                         (m_opcoes.mantemAtual ? QStringLiteral("--mantem-atual é recusado: o arquivo como está não é um "
                                                                "banco de dados íntegro. Use --restaura.")
-                                              : QStringLiteral("Use --restaura para pôr de volta a cópia de antes da "
-                                                               "conversão.")));
+                                              : pendencia.conselho()));
         return 2;
     case Estado::Interrompida:
     case Estado::EmAndamento:
         break;
     }
     if (!m_opcoes.mantemAtual) {
-        progresso.error(pendencia.texto() + QChar(13) +
-                        QStringLiteral("Use --restaura para pôr o arquivo de volta como estava, ou --mantem-atual "
-                                       "para seguir com ele como está."));
+        progresso.error(pendencia.texto() + QChar(13) + pendencia.conselho());
         return 2;
     }
     try {
@@ -217,11 +211,6 @@ ListaParametros ExecucaoLote::parametros()
             params.setValue(g.chave, QStringLiteral("S"));
     m_resumo.inicia(params);
     return params;
-}
-
-void ExecucaoLote::leDeVolta(TargetDatabase& destino, SourceConnection& origem, bool ok)
-{
-    m_resumo.leDeVolta(destino, origem, ok);
 }
 
 int ExecucaoLote::relata(std::FILE* out, double segundos, bool ok, const TConversaoProtegida& protegida,

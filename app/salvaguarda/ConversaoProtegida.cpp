@@ -1,5 +1,6 @@
 #include "app/salvaguarda/ConversaoProtegida.h"
 #include "app/salvaguarda/EstruturaConversao.h"
+#include "app/salvaguarda/PendenciaDestino.h"
 #include "app/ListaParametros.h"
 #include "app/UClassesConversaoController.h"
 #include "common/AppError.h"
@@ -118,30 +119,6 @@ const QString& TConversaoProtegida::textoNadaGravado()
     return t;
 }
 
-QString TConversaoProtegida::textoMarca(const QString& destino, const CopiaDestino::Marca& marca)
-{
-    if (CopiaDestino::emAndamento(destino, marca))
-        return QStringLiteral("O arquivo %1 não foi alterado: uma conversão deste arquivo está em andamento (processo %2).")
-            .arg(destino)
-            .arg(marca.pid);
-    switch (marca.fase) {
-    case CopiaDestino::Fase::Copiando:
-        return QStringLiteral("Uma conversão do arquivo %1 foi interrompida (iniciada em %2) enquanto fazia a cópia de "
-                              "antes da conversão; o arquivo não chegou a ser alterado.")
-            .arg(destino, marca.inicio);
-    case CopiaDestino::Fase::Restaurando:
-        return QStringLiteral("O arquivo %1 está danificado: a restauração da cópia de antes de uma conversão "
-                              "(iniciada em %2) foi interrompida no meio. A cópia boa está em %3, e só pô-la de volta "
-                              "é seguro.")
-            .arg(destino, marca.inicio, marca.copia);
-    case CopiaDestino::Fase::Convertendo:
-        break;
-    }
-    return QStringLiteral("Uma conversão do arquivo %1 foi interrompida (iniciada em %2) e não terminou; "
-                          "o arquivo pode conter parte dela. A cópia de antes da conversão está em %3.")
-        .arg(destino, marca.inicio, marca.copia);
-}
-
 void TConversaoProtegida::informa(const QString& texto) const
 {
     if (m_opcoes.informa)
@@ -174,8 +151,8 @@ bool TConversaoProtegida::FEfetuaConversao(const ListaParametros& MParams, Sourc
     // 1. Nothing is written unless both sides hold what the run needs.
     try {
         Interrupcao::verifica();
-        if (const auto marca = CopiaDestino::leMarca(destino))
-            return falhaAntes(textoMarca(destino, *marca), Barra);
+        if (const PendenciaDestino pendencia(destino); pendencia.estado() != PendenciaDestino::Estado::Nenhuma)
+            return falhaAntes(pendencia.texto(), Barra);
         if (m_controlador.usaPreenchedoresReais() && !chaves.isEmpty()) {
             std::vector<EstruturaConversao::Falta> faltas;
             try {

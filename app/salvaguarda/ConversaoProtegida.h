@@ -49,9 +49,6 @@ public:
     QStringList copiasRemovidas() const { return m_copiasRemovidas; }
     double segundosCopia() const { return m_segundosCopia; }
 
-    // What the operator reads about a run of this file that did not end ("Uma conversão ..."),
-    // by the phase its marker records; a run that still lives is named as such.
-    static QString textoMarca(const QString& destino, const CopiaDestino::Marca& marca);
     static const QString& textoNadaGravado();
 
 private:

@@ -21,6 +21,10 @@ public:
     const std::optional<CopiaDestino::Marca>& marca() const { return m_marca; }
     // What the operator reads (empty for Nenhuma).
     QString texto() const;
+    // What the operator may do about it (empty for a run that lives or none).
+    QString conselho() const;
+    // What --restaura reads when no run of the file is pending.
+    static QString textoSemPendencia(const QString& destino);
 
     // Puts the copy back after checking it, and removes the marker; answers the copy used.
     // Raises AppError when the run lives or the copy is unfit or cannot be written back (the

@@ -60,19 +60,9 @@ QStringList VerificacaoDestino::erros(const QString& destino, const QString& pas
 {
     QStringList r;
     const PendenciaDestino pendencia(destino);
-    switch (pendencia.estado()) {
-    case PendenciaDestino::Estado::Nenhuma:
-        break;
-    case PendenciaDestino::Estado::EmAndamento:
-        r << pendencia.texto();
-        break;
-    case PendenciaDestino::Estado::Danificado:
-        r << pendencia.texto() + QStringLiteral(" Use --restaura.");
-        break;
-    default:
-        r << pendencia.texto() + QStringLiteral(" Use --restaura para pôr o arquivo de volta como estava, ou "
-                                                "--mantem-atual para seguir com ele como está.");
-        break;
+    if (pendencia.estado() != PendenciaDestino::Estado::Nenhuma) {
+        const QString conselho = pendencia.conselho();
+        r << (conselho.isEmpty() ? pendencia.texto() : pendencia.texto() + QLatin1Char(' ') + conselho);
     }
     if (!QFileInfo(destino).isFile())
         return r;
