@@ -8,7 +8,6 @@
 #include <vector>
 
 class ListaParametros;
-class SourceConnection;
 class TargetDatabase;
 class TClassesConversaoController;
 

@@ -27,12 +27,9 @@ public:
     // operator's word or a run of it is under way; 3 when the copy could not be put back (a
     // failed run, or --restaura); 130 when the operator interrupted the run.
     int executar(std::FILE* out, bool terminal);
-    TConversaoProtegida::Desfecho desfecho() const { return m_desfecho; }
     const QString& copia() const { return m_copia; }
     const std::vector<ResumoGrupo>& resumo() const { return m_resumo.grupos(); }
     const Referencias& referencias() const { return m_resumo.referencias(); }
-
-    static void imprimeResumo(std::FILE* out, const std::vector<ResumoGrupo>& resumo, const Referencias& criadas);
 
 private:
     // The steps of a run, in order.
@@ -42,8 +39,7 @@ private:
     bool abreDestino(TargetDatabase& destino, TargetTransaction& transacao, ProgressoTerminal& progresso);
     // The run parameters of the chosen groups; starts their summary lines.
     ListaParametros parametros();
-    // What the target now holds and the source rows, table by table, and the references created.
-    void leDeVolta(TargetDatabase& destino, SourceConnection& origem, bool ok);
+    static void imprimeResumo(std::FILE* out, const std::vector<ResumoGrupo>& resumo, const Referencias& criadas);
     // Prints the summary (and writes it as JSON when asked); the exit status.
     int relata(std::FILE* out, double segundos, bool ok, const TConversaoProtegida& protegida,
                ProgressoTerminal& progresso);
@@ -52,6 +48,5 @@ private:
                          bool restaurado, MessageBoxes& mensagens) const;
     OpcoesLote m_opcoes;
     ResumoConversao m_resumo;
-    TConversaoProtegida::Desfecho m_desfecho = TConversaoProtegida::Desfecho::FalhouAntes;
     QString m_copia;
 };
