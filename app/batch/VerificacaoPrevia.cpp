@@ -591,16 +591,12 @@ int VerificacaoPrevia::executar(std::FILE* out)
     if (out)
         imprime(out, m_achados);
     if (!m_opcoes.relatorio.isEmpty()) {
-        QFile f(m_opcoes.relatorio);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(relatorioCsv(m_achados)) < 0 || !f.flush()) {
-            if (out)
-                std::fprintf(out, "Não foi possível gravar o relatório %s: %s\n", m_opcoes.relatorio.toUtf8().constData(),
-                             f.errorString().toUtf8().constData());
-            return 1;
-        }
+        bool gravou = false;
+        const QString frase = gravaRelatorio(m_opcoes.relatorio, m_achados, &gravou);
         if (out)
-            std::fprintf(out, "Relatório gravado em %s (%zu achados).\n", m_opcoes.relatorio.toUtf8().constData(),
-                         m_achados.size());
+            std::fprintf(out, "%s\n", frase.toUtf8().constData());
+        if (!gravou)
+            return 1;
     }
     const bool falha = std::any_of(m_achados.begin(), m_achados.end(), [](const Achado& a) { return a.erro; });
     return falha ? 1 : 0;
@@ -677,6 +673,15 @@ void VerificacaoPrevia::imprime(std::FILE* out, const std::vector<Achado>& achad
     const bool falha = std::any_of(achados.begin(), achados.end(), [](const Achado& a) { return a.erro; });
     std::fprintf(out, "%s\n", falha ? "Verificação: a conversão falharia ou gravaria valores errados."
                                     : "Verificação: nenhum problema encontrado.");
+}
+
+QString VerificacaoPrevia::gravaRelatorio(const QString& arquivo, const std::vector<Achado>& achados, bool* gravou)
+{
+    QFile f(arquivo);
+    *gravou = f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(relatorioCsv(achados)) >= 0 && f.flush();
+    if (!*gravou)
+        return QStringLiteral("Não foi possível gravar o relatório %1: %2").arg(arquivo, f.errorString());
+    return QStringLiteral("Relatório gravado em %1 (%2 achados).").arg(arquivo).arg(achados.size());
 }
 
 QByteArray VerificacaoPrevia::relatorioCsv(const std::vector<Achado>& achados)

@@ -3,7 +3,6 @@
 #include "platform/Platform.h"
 #include <QDialogButtonBox>
 #include <QDir>
-#include <QFile>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -110,13 +109,10 @@ void TDialogoVerificacao::btnSalvarClick()
     const QString arquivo = escolheArquivo ? escolheArquivo(this) : escolheArquivoPorDialogo(this);
     if (arquivo.isEmpty())
         return;
-    QFile f(arquivo);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        f.write(VerificacaoPrevia::relatorioCsv(m_achados)) < 0 || !f.flush()) {
-        Platform::messages().error(
-            QStringLiteral("Não foi possível gravar o relatório %1: %2").arg(arquivo, f.errorString()));
-        return;
-    }
-    Platform::messages().information(
-        QStringLiteral("Relatório gravado em %1 (%2 achados).").arg(arquivo).arg(m_achados.size()));
+    bool gravou = false;
+    const QString frase = VerificacaoPrevia::gravaRelatorio(arquivo, m_achados, &gravou);
+    if (gravou)
+        Platform::messages().information(frase);
+    else
+        Platform::messages().error(frase);
 }
