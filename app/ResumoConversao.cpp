@@ -77,12 +77,10 @@ void ResumoConversao::inicia(const ListaParametros& MParams)
 {
     m_grupos.clear();
     m_referencias = {};
-    for (const auto& g : TClassesConversaoController::grupos()) {
-        if (MParams.value(g.chave) != QLatin1String("S"))
-            continue;
+    for (const QString& chave : TClassesConversaoController::escolhidos(MParams)) {
         Grupo r;
-        r.chave = g.chave;
-        r.tabelaOrigem = EstruturaConversao::tabelaOrigem(g.chave);
+        r.chave = chave;
+        r.tabelaOrigem = EstruturaConversao::tabelaOrigem(chave);
         m_grupos.push_back(r);
     }
 }

@@ -106,3 +106,12 @@ void TClassesConversaoController::PConverteProdutos(SourceConnection& o, TargetD
 {
     converteGrupo(QStringLiteral("PRODUTOS"), o, d, b, l);
 }
+
+QStringList TClassesConversaoController::escolhidos(const ListaParametros& MParams)
+{
+    QStringList chaves;
+    for (const auto& g : grupos())
+        if (MParams.value(g.chave) == QLatin1String("S"))
+            chaves.append(g.chave);
+    return chaves;
+}

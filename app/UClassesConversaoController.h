@@ -2,6 +2,7 @@
 #include "conversion/Preenchedor.h"
 #include "entities/GruposConversao.h"
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -20,6 +21,8 @@ public:
     using Grupo = GruposConversao::Grupo;
     // The groups in the order in which they run.
     static const std::vector<Grupo>& grupos() { return GruposConversao::todos(); }
+    // The keys of the groups the run parameters tick ("S"), in that order.
+    static QStringList escolhidos(const ListaParametros& MParams);
 
     // Creates the filler of a group by its key; the real fillers unless replaced.
     using FabricaPreenchedor = std::function<std::unique_ptr<Preenchedor>(const QString& chave)>;

@@ -559,9 +559,7 @@ void TFPrincipal::btnVerificarClick()
     opcoes.usuarioDestino = ibdQuelvar.userName();
     ListaParametros MParams;
     pCarregaParametros(MParams);
-    for (const auto& g : TClassesConversaoController::grupos())
-        if (MParams.value(g.chave) == QLatin1String("S"))
-            opcoes.grupos.append(g.chave);
+    opcoes.grupos = TClassesConversaoController::escolhidos(MParams);
     // No group ticked: the check looks at all of them, as the runner's does.
     if (opcoes.grupos.isEmpty())
         for (const auto& g : TClassesConversaoController::grupos())

@@ -93,14 +93,6 @@ struct PlataformaDaExecucao {
     }
 };
 
-QStringList gruposEscolhidos(const ListaParametros& MParams)
-{
-    QStringList chaves;
-    for (const auto& g : TClassesConversaoController::grupos())
-        if (MParams.value(g.chave) == QLatin1String("S"))
-            chaves.append(g.chave);
-    return chaves;
-}
 }  // namespace
 
 TConversaoProtegida::TConversaoProtegida(TClassesConversaoController& controlador)
@@ -146,7 +138,7 @@ bool TConversaoProtegida::FEfetuaConversao(const ListaParametros& MParams, Sourc
     m_copiasRemovidas.clear();
     m_segundosCopia = 0;
     const QString destino = BDDestino.databaseName();
-    const QStringList chaves = gruposEscolhidos(MParams);
+    const QStringList chaves = TClassesConversaoController::escolhidos(MParams);
 
     // 1. Nothing is written unless both sides hold what the run needs.
     try {
