@@ -1,5 +1,6 @@
-// Draws the window's pictures (header logo, header illustration, button glyphs) into PNG files.
-// Run through ../gera-imagens; the PNG files it writes are kept with the sources.
+// Draws the window's pictures (header logo, header illustration, button glyphs) and the program's
+// icon into PNG files. Run through ../gera-imagens; the PNG files it writes are kept with the
+// sources.
 #include <QDir>
 #include <QFont>
 #include <QGuiApplication>
@@ -43,25 +44,46 @@ QFont fonte(int pixels, bool negrito, int espacamento = 0)
     return f;
 }
 
-// Pharmacy cross in a rounded square, the name beside it. Drawn at twice the shown size.
+// The mark: the pharmacy cross in a rounded square, 100 units wide, from the origin.
+void marca(QPainter& p)
+{
+    QLinearGradient g(0, 0, 0, 100);
+    g.setColorAt(0, kTurquesa.lighter(120));
+    g.setColorAt(1, kTurquesaEscura);
+    p.setPen(Qt::NoPen);
+    p.setBrush(g);
+    p.drawRoundedRect(QRectF(0, 0, 100, 100), 22, 22);
+    QPainterPath cruz;
+    cruz.addRoundedRect(QRectF(38, 14, 24, 72), 5, 5);
+    cruz.addRoundedRect(QRectF(14, 38, 72, 24), 5, 5);
+    cruz.setFillRule(Qt::WindingFill);
+    p.setBrush(Qt::white);
+    p.drawPath(cruz.simplified());
+}
+
+// The program's icon for the desktop's icon theme: the mark alone, a thin margin around it.
+QImage icone(int lado)
+{
+    QImage img = novaImagem(lado, lado);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal margem = lado / 32.0;
+    p.translate(margem, margem);
+    p.scale((lado - 2 * margem) / 100.0, (lado - 2 * margem) / 100.0);
+    marca(p);
+    return img;
+}
+
+// The mark with the name beside it. Drawn at twice the shown size.
 QImage logo()
 {
     QImage img = novaImagem(274, 128);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF quadro(8, 14, 100, 100);
-    QLinearGradient g(quadro.topLeft(), quadro.bottomLeft());
-    g.setColorAt(0, kTurquesa.lighter(120));
-    g.setColorAt(1, kTurquesaEscura);
-    p.setPen(Qt::NoPen);
-    p.setBrush(g);
-    p.drawRoundedRect(quadro, 22, 22);
-    QPainterPath cruz;
-    cruz.addRoundedRect(QRectF(46, 28, 24, 72), 5, 5);
-    cruz.addRoundedRect(QRectF(22, 52, 72, 24), 5, 5);
-    cruz.setFillRule(Qt::WindingFill);
-    p.setBrush(Qt::white);
-    p.drawPath(cruz.simplified());
+    p.save();
+    p.translate(8, 14);
+    marca(p);
+    p.restore();
     p.setPen(kTurquesaEscura);
     p.setFont(fonte(33, true));
     p.drawText(QRectF(118, 22, 156, 56), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Ostrevo"));
@@ -217,5 +239,11 @@ int main(int argc, char** argv)
     salva(converter(), pasta, QStringLiteral("converter.png"));
     salva(verificar(), pasta, QStringLiteral("verificar.png"));
     salva(sair(), pasta, QStringLiteral("sair.png"));
+    // The icon theme's sizes, when a second folder is given (packaging/icones).
+    if (args.size() > 2) {
+        QDir().mkpath(args[2]);
+        for (int lado : {16, 22, 24, 32, 48, 64, 128, 256})
+            salva(icone(lado), args[2], QStringLiteral("%1.png").arg(lado));
+    }
     return 0;
 }
