@@ -163,6 +163,7 @@ bool VerificacaoPrevia::verificaOrigem(SourceConnection& origem)
     const std::vector<EstruturaConversao::Falta> faltas = EstruturaConversao::verificaOrigem(origem, m_opcoes.grupos);
     for (const auto& f : faltas)
         achado(true, QStringLiteral("origem"), f.onde, f.problema);
+    std::map<QString, qint64> linhas;
     for (const QString& chave : m_opcoes.grupos) {
         const QString tabela = EstruturaConversao::tabelaOrigem(chave);
         const bool incompleta = std::any_of(faltas.begin(), faltas.end(), [&](const EstruturaConversao::Falta& f) {
@@ -170,10 +171,11 @@ bool VerificacaoPrevia::verificaOrigem(SourceConnection& origem)
         });
         if (incompleta)
             continue;
-        leLinhas(origem, chave, tabela);
+        linhas[chave] = leLinhas(origem, chave, tabela);
     }
+    // Known for every group only when every table could be read.
     if (faltas.empty())
-        contaLinhasOrigem(origem);
+        m_linhasOrigem = std::move(linhas);
     return faltas.empty();
 }
 
@@ -198,7 +200,7 @@ const Sinal kSinais[] = {
 };
 }  // namespace
 
-void VerificacaoPrevia::leLinhas(SourceConnection& origem, const QString& chave, const QString& tabela)
+qint64 VerificacaoPrevia::leLinhas(SourceConnection& origem, const QString& chave, const QString& tabela)
 {
     // One pass over the rows reads every field the filler reads, as it reads it, and names each
     // field of each row that a run would stop at, store otherwise than it stands, or cut.
@@ -314,12 +316,7 @@ void VerificacaoPrevia::leLinhas(SourceConnection& origem, const QString& chave,
                   QStringLiteral("valores que serão cortados ao gravar %1 (%2)").arg(QLatin1String(corte->destino), regra));
         }
     }
-}
-
-void VerificacaoPrevia::contaLinhasOrigem(SourceConnection& origem)
-{
-    for (const QString& chave : m_opcoes.grupos)
-        m_linhasOrigem[chave] = EstruturaConversao::contaOrigem(origem, EstruturaConversao::tabelaOrigem(chave));
+    return q.recordCount();
 }
 
 bool VerificacaoPrevia::verificaDestino(TargetDatabase& destino)

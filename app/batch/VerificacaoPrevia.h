@@ -49,8 +49,8 @@ public:
 private:
     bool verificaOrigem(SourceConnection& origem);  // false when a table or column is missing
     bool verificaDestino(TargetDatabase& destino);
-    void leLinhas(SourceConnection& origem, const QString& chave, const QString& tabela);
-    void contaLinhasOrigem(SourceConnection& origem);
+    // Reads every row of the group's table as a run would, naming what it finds; its row count.
+    qint64 leLinhas(SourceConnection& origem, const QString& chave, const QString& tabela);
     // The trial run on the scratch copy, which it alters freely, in its steps: the copy loses
     // what would stop the trial at the first problem and learns the source row of every row
     // written; the conversion runs on it; then its overlong values and shared codes are read.
