@@ -176,15 +176,15 @@ bool ExecucaoLote::abreDestino(TargetDatabase& destino, TargetTransaction& trans
     destino.setPassword(m_opcoes.senhaDestino);
     // An empty or cut file: a plain sentence before the engine's text. A cut one may even
     // attach, and fail only at the first row written.
+    bool falta = false;
     const QString problema =
-        QFileInfo(m_opcoes.destino).isFile() ? CopiaDestino::problemaDoArquivo(m_opcoes.destino) : QString();
+        QFileInfo(m_opcoes.destino).isFile() ? CopiaDestino::problemaDoArquivo(m_opcoes.destino, &falta) : QString();
     try {
         try {
             destino.connect();
         } catch (const AppError& e) {
             // Other files the engine refuses get their sentence from the engine's own text.
-            if (problema.isEmpty() || !e.message().startsWith(MensagemServidor::prefixoDestino()) ||
-                (QFileInfo(m_opcoes.destino).size() != 0 && !problema.contains(QLatin1String("truncado"))))
+            if (!falta || !e.message().startsWith(MensagemServidor::prefixoDestino()))
                 throw;
             throw AppError(MensagemServidor::prefixoDestino() + problema + QLatin1Char(' ') +
                            e.message().mid(MensagemServidor::prefixoDestino().size()));

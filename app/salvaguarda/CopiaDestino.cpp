@@ -374,8 +374,9 @@ struct Cabecalho {
     qint64 paginasUsadas = 0;
 };
 
-std::optional<Cabecalho> leCabecalho(const QString& arquivo, QString* porque)
+std::optional<Cabecalho> leCabecalho(const QString& arquivo, QString* porque, bool* cortado)
 {
+    *cortado = false;
     QFile f(arquivo);
     if (!f.open(QIODevice::ReadOnly)) {
         *porque = QStringLiteral("não pode ser lido: ") + f.errorString();
@@ -400,11 +401,13 @@ std::optional<Cabecalho> leCabecalho(const QString& arquivo, QString* porque)
     // Page 1, the first page inventory: type 2; pages used from it at byte 24.
     if (!f.seek(c.pagina)) {
         *porque = QStringLiteral("está truncado: termina na primeira página");
+        *cortado = true;
         return std::nullopt;
     }
     const QByteArray p = f.read(32);
     if (p.size() < 32 || p[0] != 2) {
         *porque = QStringLiteral("está truncado ou danificado: a segunda página não é a que deveria");
+        *cortado = true;
         return std::nullopt;
     }
     c.paginasUsadas = u32(p, 24);
@@ -414,19 +417,25 @@ std::optional<Cabecalho> leCabecalho(const QString& arquivo, QString* porque)
 }
 }  // namespace
 
-QString CopiaDestino::problemaDoArquivo(const QString& arquivo)
+QString CopiaDestino::problemaDoArquivo(const QString& arquivo, bool* falta)
 {
+    bool semParte = false;
+    if (!falta)
+        falta = &semParte;
+    *falta = false;
     const QFileInfo info(arquivo);
     if (!info.exists())
         return QStringLiteral("o arquivo %1 não existe.").arg(arquivo);
-    if (info.size() == 0)
+    *falta = info.size() == 0;
+    if (*falta)
         return QStringLiteral("o arquivo %1 está vazio (0 bytes): não é um banco de dados.").arg(arquivo);
     QString porque;
-    const auto c = leCabecalho(arquivo, &porque);
+    const auto c = leCabecalho(arquivo, &porque, falta);
     if (!c)
         return QStringLiteral("o arquivo %1 %2.").arg(arquivo, porque);
     const qint64 paginas = info.size() / c->pagina;
-    if (info.size() % c->pagina != 0 || paginas < c->paginasUsadas)
+    *falta = info.size() % c->pagina != 0 || paginas < c->paginasUsadas;
+    if (*falta)
         return QStringLiteral("o arquivo %1 está truncado ou danificado: tem %2 bytes, e as suas páginas de %3 bytes "
                               "pedem pelo menos %4.")
             .arg(arquivo)

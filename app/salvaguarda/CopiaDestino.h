@@ -83,8 +83,10 @@ public:
     // recorded when it was taken (tamanho; -1: not known).
     static void validaCopia(const QString& copia, qint64 tamanho);
     // What is wrong with a database file's size, in a sentence: empty, shorter than its pages
-    // say, not made of whole pages, not a database at all. Empty when nothing is.
-    static QString problemaDoArquivo(const QString& arquivo);
+    // say, not made of whole pages, not a database at all. Empty when nothing is. `falta`, when
+    // given, tells whether the problem is a file empty or cut short (the engine's own text for
+    // such a file says nothing plain).
+    static QString problemaDoArquivo(const QString& arquivo, bool* falta = nullptr);
 
     // The copies of the file in the folder, oldest first, with their sizes.
     struct Copia {
