@@ -57,15 +57,6 @@ void VerificacaoPrevia::achado(bool erro, const QString& lado, const QString& on
 }
 
 namespace {
-// The progress hook of the check that is running, reached from the trial's screen.
-const VerificacaoPrevia::Progresso* g_progresso = nullptr;
-
-void informaProgresso(const QString& texto, int posicao = 0, int maximo = 0)
-{
-    if (g_progresso && *g_progresso)
-        (*g_progresso)(texto, posicao, maximo);
-}
-
 void executa(TargetDatabase& db, const QString& sql)
 {
     TargetTransaction t(&db);
@@ -84,7 +75,8 @@ public:
     struct Falha {
         QString tabela, controle, mensagem;
     };
-    SemTela(TargetDatabase& db, TargetTransaction& t) : m_contexto(db, t)
+    SemTela(TargetDatabase& db, TargetTransaction& t, const VerificacaoPrevia::Progresso& progresso)
+        : m_contexto(db, t), m_progresso(progresso)
     {
         m_contexto.setSql(QStringLiteral("SELECT RDB$SET_CONTEXT('USER_SESSION', 'OSTREVO_ORIGEM', :ORIGEM) FROM RDB$DATABASE"));
     }
@@ -101,7 +93,11 @@ public:
     }
     void setText(const QString& t) override { m_text = t; }
     QString text() const override { return m_text; }
-    void processEvents() override { informaProgresso(m_text, position(), maximum()); }
+    void processEvents() override
+    {
+        if (m_progresso)
+            m_progresso(m_text, position(), maximum());
+    }
     void warning(const QString& t) override { avisos.append(t); }
     void information(const QString&) override {}
     void error(const QString& t) override { erros.append(t); }
@@ -111,6 +107,7 @@ public:
 private:
     QString m_text;
     TargetQuery m_contexto;
+    const VerificacaoPrevia::Progresso& m_progresso;
 };
 
 // "TBCLIENTES 1021" as the trigger stored it: the source table and the key.
@@ -398,7 +395,7 @@ void VerificacaoPrevia::rodaEnsaio(TargetDatabase& db)
 {
     // The trial run itself, with the program's own controller and fillers.
     TargetTransaction transacao(&db);
-    SemTela tela(db, transacao);
+    SemTela tela(db, transacao, m_progresso);
     SourceConnection origem(m_opcoes.origem);
     // Unreadable numbers and dates are named, field by field, by the reading of the rows; the
     // trial reads them as NULL and goes on to what else the row would meet.
@@ -514,11 +511,6 @@ int VerificacaoPrevia::executar(std::FILE* out)
 {
     m_achados.clear();
     m_linhasOrigem.clear();
-    struct Ganchos {
-        const Progresso* anterior = g_progresso;
-        ~Ganchos() { g_progresso = anterior; }
-    } ganchos;
-    g_progresso = &m_progresso;
     informaProgresso(QStringLiteral("Verificando a origem..."));
     SourceConnection origem(m_opcoes.origem);
     bool origemOk = true;
@@ -679,6 +671,12 @@ QString VerificacaoPrevia::gravaRelatorio(const QString& arquivo, const std::vec
     if (!*gravou)
         return QStringLiteral("Não foi possível gravar o relatório %1: %2").arg(arquivo, f.errorString());
     return QStringLiteral("Relatório gravado em %1 (%2 achados).").arg(arquivo).arg(achados.size());
+}
+
+void VerificacaoPrevia::informaProgresso(const QString& texto) const
+{
+    if (m_progresso)
+        m_progresso(texto, 0, 0);
 }
 
 QByteArray VerificacaoPrevia::relatorioCsv(const std::vector<Achado>& achados)

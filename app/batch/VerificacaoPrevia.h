@@ -47,6 +47,8 @@ public:
     static void imprime(std::FILE* out, const std::vector<Achado>& achados);
 
 private:
+    // Tells the window (aoProgredir) which step the check is at.
+    void informaProgresso(const QString& texto) const;
     bool verificaOrigem(SourceConnection& origem);  // false when a table or column is missing
     bool verificaDestino(TargetDatabase& destino);
     // Reads every row of the group's table as a run would, naming what it finds; its row count.
