@@ -87,16 +87,17 @@ void TMensagensQt::mostraComDetalhes(QMessageBox::Icon tipo, const QString& text
         // The summary is a table: its columns line up only in a fixed-width font.
         QFont fixa = QFontDatabase::systemFont(QFontDatabase::FixedFont);
         fixa.setPixelSize(11);
+        const QFontMetrics medidas(fixa);
         if (auto* texto = caixa->findChild<QTextEdit*>()) {
             texto->setFont(fixa);
             texto->setLineWrapMode(QTextEdit::NoWrap);
-            texto->setMinimumHeight(QFontMetrics(fixa).lineSpacing() * 13);
+            texto->setMinimumHeight(medidas.lineSpacing() * 13);
         }
         // A message box sizes itself by its short text; the widest line of the details sets
         // its width instead, so that the table is read without scrolling sideways.
         int largura = 0;
         for (const QString& linha : detalhes.split(QLatin1Char('\n')))
-            largura = std::max(largura, QFontMetrics(fixa).horizontalAdvance(linha));
+            largura = std::max(largura, medidas.horizontalAdvance(linha));
         if (auto* grade = qobject_cast<QGridLayout*>(caixa->layout()))
             grade->addItem(new QSpacerItem(std::min(largura + 60, 1000), 0, QSizePolicy::Minimum, QSizePolicy::Expanding),
                            grade->rowCount(), 0, 1, grade->columnCount());
