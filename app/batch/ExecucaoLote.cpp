@@ -3,6 +3,7 @@
 #include "app/salvaguarda/CopiaDestino.h"
 #include "app/salvaguarda/EstruturaConversao.h"
 #include "app/salvaguarda/PendenciaDestino.h"
+#include "app/salvaguarda/SaidaProtegida.h"
 #include "app/ListaParametros.h"
 #include "app/UClassesConversaoController.h"
 #include "app/batch/ProgressoTerminal.h"
@@ -38,6 +39,12 @@ int codigoDeFalha(const TConversaoProtegida& p)
     return p.desfecho() == TConversaoProtegida::Desfecho::Interrompida ? 130 : 1;
 }
 
+double memoriaMaxima()
+{
+    rusage uso{};
+    getrusage(RUSAGE_SELF, &uso);
+    return uso.ru_maxrss / 1024.0;
+}
 }  // namespace
 
 int ExecucaoLote::executar(std::FILE* out, bool terminal)
@@ -51,6 +58,33 @@ int ExecucaoLote::executar(std::FILE* out, bool terminal)
     } eventosQt(&progresso);
     InstalacaoPlataforma plataforma(&progresso,
                                     m_opcoes.eventosQt ? static_cast<EventPump*>(&eventosQt) : &progresso);
+    // A summary named like the target, its marker or a copy would be written over what the
+    // net guards: nothing runs.
+    const QString recusada = SaidaProtegida::recusa(QStringLiteral("--resumo-json"), m_opcoes.resumoJson,
+                                                    m_opcoes.destino, m_opcoes.pastaCopia);
+    if (!recusada.isEmpty()) {
+        progresso.error(recusada);
+        return 2;
+    }
+    QElapsedTimer relogio;
+    relogio.start();
+    int saida = 2;
+    try {
+        saida = executaConversao(out, progresso);
+    } catch (const std::exception& e) {
+        // Whatever stopped the runner, the summary must not keep the run before this one.
+        if (!m_opcoes.resumoJson.isEmpty())
+            gravaResumoJson(m_opcoes.resumoJson, relogio.elapsed() / 1000.0, 2, QString::fromUtf8(e.what()), progresso);
+        throw;
+    }
+    if (!m_opcoes.resumoJson.isEmpty())
+        gravaResumoJson(m_opcoes.resumoJson, relogio.elapsed() / 1000.0, saida,
+                        saida == 0 ? QString() : progresso.ultimoErro(), progresso);
+    return saida;
+}
+
+int ExecucaoLote::executaConversao(std::FILE* out, ProgressoTerminal& progresso)
+{
     std::optional<RegistroComandos> registro;
     if (!m_opcoes.registroComandos.isEmpty())
         registro.emplace(m_opcoes.registroComandos);
@@ -90,12 +124,15 @@ int ExecucaoLote::executar(std::FILE* out, bool terminal)
         ok = protegida.FEfetuaConversao(params, origem, destino, transacao, progresso, progresso);
     } catch (const AppError& e) {
         progresso.error(e.message());
+        m_copia = protegida.copia();
+        m_restaurado = protegida.restaurado();
         return codigoDeFalha(protegida);
     }
     m_copia = protegida.copia();
+    m_restaurado = protegida.restaurado();
     // What the target now holds and the source rows, table by table, and the references created.
     m_resumo.leDeVolta(destino, origem, ok);
-    return relata(out, relogio.elapsed() / 1000.0, ok, protegida, progresso);
+    return relata(out, relogio.elapsed() / 1000.0, ok, protegida);
 }
 
 std::optional<int> ExecucaoLote::resolvePendente(ProgressoTerminal& progresso)
@@ -107,6 +144,10 @@ std::optional<int> ExecucaoLote::resolvePendente(ProgressoTerminal& progresso)
     const Estado estado = pendencia.estado();
     if (estado == Estado::EmAndamento) {
         progresso.error(pendencia.texto());
+        return 2;
+    }
+    if (estado == Estado::MarcaDanificada) {
+        progresso.error(pendencia.texto() + QChar(13) + pendencia.conselho());
         return 2;
     }
     if (m_opcoes.restaura) {
@@ -152,6 +193,7 @@ std::optional<int> ExecucaoLote::resolvePendente(ProgressoTerminal& progresso)
         return 2;
     case Estado::Interrompida:
     case Estado::EmAndamento:
+    case Estado::MarcaDanificada:
         break;
     }
     if (!m_opcoes.mantemAtual) {
@@ -213,8 +255,7 @@ ListaParametros ExecucaoLote::parametros()
     return params;
 }
 
-int ExecucaoLote::relata(std::FILE* out, double segundos, bool ok, const TConversaoProtegida& protegida,
-                         ProgressoTerminal& progresso)
+int ExecucaoLote::relata(std::FILE* out, double segundos, bool ok, const TConversaoProtegida& protegida)
 {
     imprimeResumo(out, m_resumo.grupos(), m_resumo.referencias());
     if (protegida.restaurado())
@@ -222,22 +263,17 @@ int ExecucaoLote::relata(std::FILE* out, double segundos, bool ok, const TConver
     std::fprintf(out, "tempo da conversão: %.2f s\n", segundos);
     if (!m_copia.isEmpty())
         std::fprintf(out, "tempo da cópia do destino: %.2f s\n", protegida.segundosCopia());
-    rusage uso{};
-    getrusage(RUSAGE_SELF, &uso);
-    const double memoria = uso.ru_maxrss / 1024.0;
-    std::fprintf(out, "memória máxima: %.1f MB\n", memoria);
+    std::fprintf(out, "memória máxima: %.1f MB\n", memoriaMaxima());
     // Support asks which version converted a store.
     std::fprintf(out, "versão do conversor: %s\n", kProjectVersion);
-    const int saida = ok ? 0 : codigoDeFalha(protegida);
-    if (!m_opcoes.resumoJson.isEmpty())
-        gravaResumoJson(m_opcoes.resumoJson, segundos, memoria, saida, ok ? QString() : progresso.ultimoErro(),
-                        protegida.restaurado(), progresso);
-    return saida;
+    return ok ? 0 : codigoDeFalha(protegida);
 }
 
-void ExecucaoLote::gravaResumoJson(const QString& arquivo, double segundos, double memoria, int saida,
-                                   const QString& falha, bool restaurado, MessageBoxes& mensagens) const
+void ExecucaoLote::gravaResumoJson(const QString& arquivo, double segundos, int saida, const QString& falha,
+                                   MessageBoxes& mensagens) const
 {
+    const double memoria = memoriaMaxima();
+    const bool restaurado = m_restaurado;
     QJsonArray grupos;
     for (const ResumoGrupo& r : m_resumo.grupos()) {
         QJsonObject destino;
@@ -271,10 +307,10 @@ void ExecucaoLote::gravaResumoJson(const QString& arquivo, double segundos, doub
         {QStringLiteral("mensagemFalha"), falha.isEmpty() ? QJsonValue() : QJsonValue(QString(falha).replace(QChar(13), QLatin1Char('\n')))},
         {QStringLiteral("copia"), m_copia.isEmpty() ? QJsonValue() : QJsonValue(m_copia)},
         {QStringLiteral("restaurado"), restaurado}};
-    QFile f(arquivo);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        f.write(QJsonDocument(resumo).toJson(QJsonDocument::Indented)) < 0)
-        mensagens.warning(QStringLiteral("Não foi possível gravar o resumo em %1: %2").arg(arquivo, f.errorString()));
+    const QString falhou = SaidaProtegida::grava(arquivo, QJsonDocument(resumo).toJson(QJsonDocument::Indented),
+                                                 m_opcoes.destino);
+    if (!falhou.isEmpty())
+        mensagens.warning(QStringLiteral("Não foi possível gravar o resumo em %1: %2").arg(arquivo, falhou));
 }
 
 void ExecucaoLote::imprimeResumo(std::FILE* out, const std::vector<ResumoGrupo>& resumo,

@@ -40,13 +40,15 @@ private:
     // The run parameters of the chosen groups; starts their summary lines.
     ListaParametros parametros();
     static void imprimeResumo(std::FILE* out, const std::vector<ResumoGrupo>& resumo, const Referencias& criadas);
-    // Prints the summary (and writes it as JSON when asked); the exit status.
-    int relata(std::FILE* out, double segundos, bool ok, const TConversaoProtegida& protegida,
-               ProgressoTerminal& progresso);
-    // --resumo-json: the summary for scripts.
-    void gravaResumoJson(const QString& arquivo, double segundos, double memoria, int saida, const QString& falha,
-                         bool restaurado, MessageBoxes& mensagens) const;
+    // From the pending run to the summary; the exit status.
+    int executaConversao(std::FILE* out, ProgressoTerminal& progresso);
+    // Prints the summary; the exit status.
+    int relata(std::FILE* out, double segundos, bool ok, const TConversaoProtegida& protegida);
+    // --resumo-json: the summary for scripts, written whatever the exit.
+    void gravaResumoJson(const QString& arquivo, double segundos, int saida, const QString& falha,
+                         MessageBoxes& mensagens) const;
     OpcoesLote m_opcoes;
     ResumoConversao m_resumo;
     QString m_copia;
+    bool m_restaurado = false;
 };

@@ -23,7 +23,7 @@ QString OpcoesLote::uso()
         "  --senha-destino SENHA    senha do destino (padrão da instalação; ou OSTREVO_SENHA_DESTINO)\n"
         "  --check                  verifica origem e destino sem gravar nada\n"
         "  --relatorio ARQUIVO      com --check: grava cada achado em CSV (UTF-8), uma linha por achado\n"
-        "  --resumo-json ARQUIVO    grava o resumo da execução em JSON (para scripts)\n"
+        "  --resumo-json ARQUIVO    grava o resumo da execução em JSON (para scripts), em toda saída\n"
         "  --pasta-copia PASTA      onde guardar a cópia do destino feita antes da conversão\n"
         "                           (padrão: a pasta do destino)\n"
         "  --sem-copia              converte sem cópia (uma falha perde o que o destino continha)\n"
@@ -174,6 +174,9 @@ OpcoesLote OpcoesLote::ler(const QStringList& argumentos)
         throw AppError(QStringLiteral("Informe o banco de destino com --destino."));
     if (!o.relatorio.isEmpty() && !o.verificar)
         throw AppError(QStringLiteral("--relatorio vale só com --check: o relatório é o da verificação."));
+    if (!o.resumoJson.isEmpty() && o.verificar)
+        throw AppError(QStringLiteral("--resumo-json não vale com --check: a verificação não converte; o seu relatório "
+                                      "é o de --relatorio."));
     if (o.restaura && o.mantemAtual)
         throw AppError(QStringLiteral("Use --restaura ou --mantem-atual, não os dois."));
     if (o.semCopia && o.mantemParcial)

@@ -1,4 +1,5 @@
 #include "app/batch/VerificacaoPrevia.h"
+#include "app/salvaguarda/SaidaProtegida.h"
 #include "app/ListaParametros.h"
 #include "app/salvaguarda/ConversaoProtegida.h"
 #include "app/salvaguarda/CopiaDestino.h"
@@ -511,6 +512,14 @@ int VerificacaoPrevia::executar(std::FILE* out)
 {
     m_achados.clear();
     m_linhasOrigem.clear();
+    // A report named like the target, its marker or a copy: refused before anything is read.
+    if (const QString recusa = SaidaProtegida::recusa(QStringLiteral("--relatorio"), m_opcoes.relatorio,
+                                                      m_opcoes.destino, m_opcoes.pastaCopia);
+        !recusa.isEmpty()) {
+        if (out)
+            std::fprintf(out, "%s\n", recusa.toUtf8().constData());
+        return 2;
+    }
     informaProgresso(QStringLiteral("Verificando a origem..."));
     SourceConnection origem(m_opcoes.origem);
     bool origemOk = true;
@@ -581,7 +590,7 @@ int VerificacaoPrevia::executar(std::FILE* out)
         imprime(out, m_achados);
     if (!m_opcoes.relatorio.isEmpty()) {
         bool gravou = false;
-        const QString frase = gravaRelatorio(m_opcoes.relatorio, m_achados, &gravou);
+        const QString frase = gravaRelatorio(m_opcoes.relatorio, m_achados, m_opcoes.destino, m_opcoes.pastaCopia, &gravou);
         if (out)
             std::fprintf(out, "%s\n", frase.toUtf8().constData());
         if (!gravou)
@@ -664,12 +673,17 @@ void VerificacaoPrevia::imprime(std::FILE* out, const std::vector<Achado>& achad
                                     : "Verificação: nenhum problema encontrado.");
 }
 
-QString VerificacaoPrevia::gravaRelatorio(const QString& arquivo, const std::vector<Achado>& achados, bool* gravou)
+QString VerificacaoPrevia::gravaRelatorio(const QString& arquivo, const std::vector<Achado>& achados,
+                                          const QString& destino, const QString& pastaCopia, bool* gravou)
 {
-    QFile f(arquivo);
-    *gravou = f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(relatorioCsv(achados)) >= 0 && f.flush();
+    *gravou = false;
+    const QString recusa = SaidaProtegida::recusa(QStringLiteral("--relatorio"), arquivo, destino, pastaCopia);
+    if (!recusa.isEmpty())
+        return recusa;
+    const QString falha = SaidaProtegida::grava(arquivo, relatorioCsv(achados), destino);
+    *gravou = falha.isEmpty();
     if (!*gravou)
-        return QStringLiteral("Não foi possível gravar o relatório %1: %2").arg(arquivo, f.errorString());
+        return QStringLiteral("Não foi possível gravar o relatório %1: %2").arg(arquivo, falha);
     return QStringLiteral("Relatório gravado em %1 (%2 achados).").arg(arquivo).arg(achados.size());
 }
 

@@ -41,8 +41,10 @@ public:
     void aoProgredir(Progresso progresso) { m_progresso = std::move(progresso); }
     // Every finding, one line each, as CSV (UTF-8, header row, RFC 4180 quoting).
     static QByteArray relatorioCsv(const std::vector<Achado>& achados);
-    // Writes that CSV to the file; the operator's sentence, failed or done.
-    static QString gravaRelatorio(const QString& arquivo, const std::vector<Achado>& achados, bool* gravou);
+    // Writes that CSV to the file, never over the target, its marker or a copy, and no more
+    // readable than the target; the operator's sentence, refused, failed or done.
+    static QString gravaRelatorio(const QString& arquivo, const std::vector<Achado>& achados, const QString& destino,
+                                  const QString& pastaCopia, bool* gravou);
     // The findings grouped by kind, the first few of each with the count of the rest.
     static void imprime(std::FILE* out, const std::vector<Achado>& achados);
 

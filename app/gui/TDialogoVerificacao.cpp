@@ -110,7 +110,7 @@ void TDialogoVerificacao::btnSalvarClick()
     if (arquivo.isEmpty())
         return;
     bool gravou = false;
-    const QString frase = VerificacaoPrevia::gravaRelatorio(arquivo, m_achados, &gravou);
+    const QString frase = VerificacaoPrevia::gravaRelatorio(arquivo, m_achados, destino, QString(), &gravou);
     if (gravou)
         Platform::messages().information(frase);
     else

@@ -22,6 +22,8 @@ public:
     // Where "Salvar relatório…" writes; empty when cancelled. The save dialog unless replaced
     // (tests answer without a modal dialog).
     std::function<QString(QWidget* pai)> escolheArquivo;
+    // The target checked: the report is never written over it, its marker or its copies.
+    QString destino;
 
     void btnSalvarClick();
 

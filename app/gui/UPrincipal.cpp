@@ -364,6 +364,10 @@ void TFPrincipal::verificaConversaoInterrompida(const QString& caminho)
         Platform::messages().warning(pendencia.texto());
         return;
     }
+    if (pendencia.estado() == Estado::MarcaDanificada) {
+        Platform::messages().warning(pendencia.texto() + QChar(13) + pendencia.conselho());
+        return;
+    }
     if (pendencia.estado() == Estado::CopiaInterrompida) {
         pendencia.esquece();
         Platform::messages().information(pendencia.texto());
@@ -618,6 +622,7 @@ void TFPrincipal::btnVerificarClick()
         return;
     if (!m_fechaAoTerminar) {
         TDialogoVerificacao dialogo(verificacao.achados(), this);
+        dialogo.destino = opcoes.destino;
         if (mostraVerificacao)
             mostraVerificacao(dialogo);
         else

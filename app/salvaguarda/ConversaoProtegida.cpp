@@ -182,10 +182,10 @@ bool TConversaoProtegida::FEfetuaConversao(const ListaParametros& MParams, Sourc
             relogio.start();
             const QString nome = CopiaDestino::nomeCopia(destino, m_opcoes.pastaCopia);
             marca.emplace(destino, nome);
-            CopiaDestino::copiaPara(destino, nome);
+            const CopiaDestino::Copia feita = CopiaDestino::copiaPara(destino, nome);
             m_copia = nome;
             m_segundosCopia = relogio.elapsed() / 1000.0;
-            marca->muda(CopiaDestino::Fase::Convertendo, QFileInfo(nome).size());
+            marca->copiaInteira(feita.tamanho, feita.resumo);
             informa(QStringLiteral("Cópia do destino antes da conversão: ") + m_copia);
         } catch (const std::exception& e) {
             falhaCopia = mensagemDe(e);
@@ -200,8 +200,10 @@ bool TConversaoProtegida::FEfetuaConversao(const ListaParametros& MParams, Sourc
         }
         if (!falhaCopia.isEmpty()) {
             // The file was not written: neither the copy nor the marker has anything to say.
-            if (!m_copia.isEmpty())
+            if (!m_copia.isEmpty()) {
                 QFile::remove(m_copia);
+                QFile::remove(CopiaDestino::caminhoRegistro(m_copia));
+            }
             if (marca) {
                 try {
                     marca->remove();
@@ -240,7 +242,7 @@ bool TConversaoProtegida::FEfetuaConversao(const ListaParametros& MParams, Sourc
             acrescimo += QStringLiteral("A cópia do destino de antes da conversão está em ") + m_copia + QLatin1Char('.');
             // Copies pile up run after run: the two most recent are enough to go back.
             if (!m_opcoes.mantemCopias) {
-                m_copiasRemovidas = CopiaDestino::removeAntigas(destino, m_opcoes.pastaCopia, 2);
+                m_copiasRemovidas = CopiaDestino::removeAntigas(destino, m_opcoes.pastaCopia, 2, m_copia);
                 if (!m_copiasRemovidas.isEmpty())
                     acrescimo += QChar(13) + QStringLiteral("Cópias antigas deste destino removidas (ficam as duas mais "
                                                             "recentes): ") +

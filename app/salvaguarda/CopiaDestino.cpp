@@ -1,6 +1,9 @@
 #include "app/salvaguarda/CopiaDestino.h"
 #include "common/AppError.h"
+#include "app/salvaguarda/FichaSalvaguarda.h"
+#include "db/DatabaseFile.h"
 #include "platform/Interrupcao.h"
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -40,7 +43,7 @@ struct Descritor {
 int abreTravado(const QString& caminho, int modo, int tentativas = 1)
 {
     const QByteArray nome = QFile::encodeName(caminho);
-    const int fd = ::open(nome.constData(), modo | O_CLOEXEC);
+    const int fd = ::open(nome.constData(), modo | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         throw AppError(QStringLiteral("Não foi possível abrir %1: %2").arg(caminho, erroSistema()));
     for (int i = 1;; ++i) {
@@ -109,10 +112,15 @@ void sincronizaPasta(const QString& pasta)
     }
 }
 
-QString pastaDe(const QString& destino, const QString& pasta)
+// The copies' folder: the real file's own, unless another is given.
+QString pastaDe(const IdentidadeDestino& alvo, const QString& pasta)
 {
-    return pasta.isEmpty() ? QFileInfo(destino).absolutePath() : QDir(pasta).absolutePath();
+    if (pasta.isEmpty())
+        return alvo.pasta();
+    const QString real = QFileInfo(pasta).canonicalFilePath();
+    return real.isEmpty() ? QDir(pasta).absolutePath() : real;
 }
+
 
 const char* nomeFase(CopiaDestino::Fase f)
 {
@@ -124,36 +132,134 @@ const char* nomeFase(CopiaDestino::Fase f)
     return "convertendo";
 }
 
-// Written whole under another name, then renamed: a marker is either complete or absent. When
-// trava is set the new marker is locked before it takes the name, and the descriptor stays
-// open in *trava (the earlier one is closed once the new one stands).
-void escreveMarca(const QString& destino, const CopiaDestino::Marca& m, int* trava)
+const QByteArray kTipoMarca = "marca";
+const QByteArray kTipoRegistro = "copia";
+const std::vector<QByteArray> kCamposMarca = {"fase", "destino", "dispositivo", "inode", "copia", "inicio", "pid"};
+const std::vector<QByteArray> kCamposMarcaDepois = {"tamanho", "resumo"};
+const std::vector<QByteArray> kCamposRegistro = {"destino", "dispositivo", "inode", "sequencia", "inicio"};
+const std::vector<QByteArray> kCamposRegistroDepois = {"tamanho", "resumo"};
+
+bool numeroValido(const QByteArray& v)
 {
-    const QString final = CopiaDestino::caminhoMarca(destino), temporario = final + QStringLiteral(".novo");
-    QString texto = QStringLiteral("fase=%1\ncopia=%2\ninicio=%3\npid=%4\n")
-                        .arg(QLatin1String(nomeFase(m.fase)), m.copia, m.inicio)
-                        .arg(m.pid);
-    if (m.tamanho >= 0)
-        texto += QStringLiteral("tamanho=%1\n").arg(m.tamanho);
-    const QByteArray bytes = texto.toUtf8();
-    const int fd = ::open(QFile::encodeName(temporario).constData(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        throw AppError(QStringLiteral("Não foi possível criar %1: %2").arg(temporario, erroSistema()));
-    Descritor novo(fd);
-    if (trava)
-        ::flock(fd, LOCK_EX | LOCK_NB);
-    gravaTudo(fd, bytes.constData(), bytes.size(), temporario);
-    sincroniza(fd, temporario);
-    if (::rename(QFile::encodeName(temporario).constData(), QFile::encodeName(final).constData()) != 0)
-        throw AppError(QStringLiteral("Não foi possível criar %1: %2").arg(final, erroSistema()));
-    sincronizaPasta(QFileInfo(final).absolutePath());
-    if (trava) {
-        if (*trava >= 0)
-            ::close(*trava);
-        *trava = novo.fd;
-        novo.fd = -1;
-    }
+    if (v.isEmpty() || v.size() > 20)
+        return false;
+    return std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
+
+// The marker as the net wrote it, or why it is not.
+CopiaDestino::MarcaLida leMarcaEm(const QString& arquivo)
+{
+    CopiaDestino::MarcaLida r;
+    r.arquivo = arquivo;
+    const FichaSalvaguarda::Leitura f = FichaSalvaguarda::le(arquivo, kTipoMarca, kCamposMarca, kCamposMarcaDepois);
+    if (!f.existe)
+        return r;
+    if (!f.dano.isEmpty()) {
+        r.dano = f.dano;
+        return r;
+    }
+    CopiaDestino::Marca m;
+    m.arquivo = arquivo;
+    const QByteArray fase = f.valor("fase");
+    if (fase == "copiando") m.fase = CopiaDestino::Fase::Copiando;
+    else if (fase == "convertendo") m.fase = CopiaDestino::Fase::Convertendo;
+    else if (fase == "restaurando") m.fase = CopiaDestino::Fase::Restaurando;
+    else {
+        r.dano = QStringLiteral("a fase \"%1\" não é uma que a conversão grava")
+                     .arg(QString::fromLatin1(FichaSalvaguarda::escapa(fase.left(40))));
+        return r;
+    }
+    for (const QByteArray& n : {QByteArray("dispositivo"), QByteArray("inode"), QByteArray("pid")})
+        if (!numeroValido(f.valor(n))) {
+            r.dano = QStringLiteral("o campo %1 não é um número").arg(QString::fromLatin1(n));
+            return r;
+        }
+    const bool inteira = !f.valor("tamanho").isEmpty() || !f.valor("resumo").isEmpty();
+    if (inteira && (!numeroValido(f.valor("tamanho")) || f.valor("resumo").size() != 64)) {
+        r.dano = QStringLiteral("o tamanho ou o resumo da cópia não são os que a conversão grava");
+        return r;
+    }
+    m.destino = f.caminho("destino");
+    m.dispositivo = f.valor("dispositivo").toULongLong();
+    m.inode = f.valor("inode").toULongLong();
+    m.copia = f.caminho("copia");
+    m.inicio = QString::fromUtf8(f.valor("inicio"));
+    m.pid = f.numero("pid", 0);
+    m.tamanho = inteira ? f.numero("tamanho") : -1;
+    m.resumo = QString::fromLatin1(f.valor("resumo"));
+    if (m.fase != CopiaDestino::Fase::Copiando && m.tamanho < 0) {
+        r.dano = QStringLiteral("a fase é \"%1\", mas a cópia não tem tamanho registrado").arg(QLatin1String(fase));
+        return r;
+    }
+    if (QFileInfo(m.copia).isRelative() || QFileInfo(m.destino).isRelative()) {
+        r.dano = QStringLiteral("os caminhos registrados não são absolutos");
+        return r;
+    }
+    r.marca = m;
+    return r;
+}
+
+FichaSalvaguarda::Campos camposDaMarca(const CopiaDestino::Marca& m)
+{
+    FichaSalvaguarda::Campos c = {{"fase", nomeFase(m.fase)},
+                                  {"destino", FichaSalvaguarda::caminho(m.destino)},
+                                  {"dispositivo", QByteArray::number(m.dispositivo)},
+                                  {"inode", QByteArray::number(m.inode)},
+                                  {"copia", FichaSalvaguarda::caminho(m.copia)},
+                                  {"inicio", m.inicio.toUtf8()},
+                                  {"pid", QByteArray::number(m.pid)}};
+    if (m.tamanho >= 0) {
+        c.emplace_back("tamanho", QByteArray::number(m.tamanho));
+        c.emplace_back("resumo", m.resumo.toLatin1());
+    }
+    return c;
+}
+
+// A copy's record as the net wrote it for this target; nullopt when it is not one.
+struct Registro {
+    qint64 sequencia = 0;
+    qint64 tamanho = -1;
+    QString resumo;
+};
+
+std::optional<Registro> leRegistro(const QString& copia, const QString& destino, quint64 dispositivo, quint64 inode)
+{
+    const FichaSalvaguarda::Leitura f = FichaSalvaguarda::le(CopiaDestino::caminhoRegistro(copia), kTipoRegistro,
+                                                             kCamposRegistro, kCamposRegistroDepois);
+    if (!f.existe || !f.dano.isEmpty())
+        return std::nullopt;
+    if (f.caminho("destino") != destino || f.valor("dispositivo") != QByteArray::number(dispositivo) ||
+        f.valor("inode") != QByteArray::number(inode) || !numeroValido(f.valor("sequencia")))
+        return std::nullopt;
+    Registro r;
+    r.sequencia = f.numero("sequencia");
+    if (!f.valor("tamanho").isEmpty()) {
+        if (!numeroValido(f.valor("tamanho")))
+            return std::nullopt;
+        r.tamanho = f.numero("tamanho");
+        r.resumo = QString::fromLatin1(f.valor("resumo"));
+    }
+    return r;
+}
+
+FichaSalvaguarda::Campos camposDoRegistro(const IdentidadeDestino& alvo, qint64 sequencia, const QString& inicio)
+{
+    return {{"destino", FichaSalvaguarda::caminho(alvo.caminho())},
+            {"dispositivo", QByteArray::number(alvo.dispositivo())},
+            {"inode", QByteArray::number(alvo.inode())},
+            {"sequencia", QByteArray::number(sequencia)},
+            {"inicio", inicio.toUtf8()}};
+}
+
+// Whether a file name is one nomeCopia() makes for that file name.
+bool nomeDeCopia(const QString& nomeArquivo, const QString& nomeDestino)
+{
+    static const QRegularExpression feita(QStringLiteral("^\\d{8}-\\d{6}(-\\d+)?$"));
+    const QString prefixo = nomeDestino + QStringLiteral(".copia-");
+    return nomeArquivo.startsWith(prefixo) && feita.match(nomeArquivo.mid(prefixo.size())).hasMatch();
+}
+
+QString agora() { return QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")); }
 
 bool processoVivo(qint64 pid)
 {
@@ -161,9 +267,9 @@ bool processoVivo(qint64 pid)
 }
 
 // Whether some open description of the marker holds its lock.
-bool marcaTravada(const QString& destino)
+bool marcaTravada(const QString& arquivo)
 {
-    const int fd = ::open(QFile::encodeName(CopiaDestino::caminhoMarca(destino)).constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(QFile::encodeName(arquivo).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return false;
     const bool travada = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
@@ -175,75 +281,68 @@ QString megabytes(qint64 bytes)
 {
     return QString::number(static_cast<double>(bytes) / (1 << 20), 'f', 1) + QStringLiteral(" MB");
 }
+
+void removeSePuder(const QString& caminho)
+{
+    ::unlink(QFile::encodeName(caminho).constData());
+}
 }  // namespace
 
-QString CopiaDestino::caminhoMarca(const QString& destino) { return destino + QStringLiteral(".conversao"); }
-
-std::optional<CopiaDestino::Marca> CopiaDestino::leMarca(const QString& destino)
+QString CopiaDestino::caminhoMarca(const QString& destino)
 {
-    QFile f(caminhoMarca(destino));
-    if (!f.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    Marca m;
-    for (const QByteArray& linha : f.readAll().split('\n')) {
-        const QString l = QString::fromUtf8(linha);
-        const QString chave = l.section(QLatin1Char('='), 0, 0), valor = l.section(QLatin1Char('='), 1);
-        if (chave == QLatin1String("copia")) m.copia = valor;
-        else if (chave == QLatin1String("inicio")) m.inicio = valor;
-        else if (chave == QLatin1String("pid")) m.pid = valor.toLongLong();
-        else if (chave == QLatin1String("tamanho")) m.tamanho = valor.toLongLong();
-        else if (chave == QLatin1String("fase")) {
-            // A marker without a phase comes from before phases were recorded: a run under way.
-            if (valor == QLatin1String("copiando")) m.fase = Fase::Copiando;
-            else if (valor == QLatin1String("restaurando")) m.fase = Fase::Restaurando;
-        }
+    return IdentidadeDestino(destino).caminho() + QStringLiteral(".conversao");
+}
+
+QString CopiaDestino::caminhoRegistro(const QString& copia) { return copia + QStringLiteral(".registro"); }
+
+CopiaDestino::MarcaLida CopiaDestino::procuraMarca(const QString& destino)
+{
+    const IdentidadeDestino alvo(destino);
+    MarcaLida propria = leMarcaEm(alvo.caminho() + QStringLiteral(".conversao"));
+    if (propria.existe() || !alvo.existe())
+        return propria;
+    // A run through a hard link left its marker under that name: it is this file's all the same.
+    const QDir pasta(alvo.pasta());
+    for (const QFileInfo& f : pasta.entryInfoList({QStringLiteral("*.conversao")}, QDir::Files | QDir::Hidden | QDir::System)) {
+        if (f.isSymLink())
+            continue;
+        MarcaLida outra = leMarcaEm(f.absoluteFilePath());
+        if (outra.marca && alvo.mesmoArquivo(outra.marca->dispositivo, outra.marca->inode))
+            return outra;
     }
-    return m;
+    return propria;
 }
 
-void CopiaDestino::gravaMarca(const QString& destino, const QString& copia)
-{
-    Marca m;
-    m.copia = QFileInfo(copia).absoluteFilePath();
-    m.inicio = QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
-    m.pid = ::getpid();
-    escreveMarca(destino, m, nullptr);
-}
-
-void CopiaDestino::removeMarca(const QString& destino)
-{
-    const QString m = caminhoMarca(destino);
-    if (QFile::exists(m) && !QFile::remove(m))
-        throw AppError(QStringLiteral("Não foi possível remover %1.").arg(m));
-    sincronizaPasta(QFileInfo(m).absolutePath());
-}
-
-bool CopiaDestino::emAndamento(const QString& destino, const Marca& marca)
+bool CopiaDestino::emAndamento(const Marca& marca)
 {
     if (!processoVivo(marca.pid))
         return false;
-    if (marcaTravada(destino))
+    if (marcaTravada(marca.arquivo))
         return true;
     // The run may have just put a new marker in place of the one opened: look once more.
     QThread::msleep(50);
-    const auto outra = leMarca(destino);
-    return outra && outra->pid == marca.pid && marcaTravada(destino);
+    const MarcaLida outra = leMarcaEm(marca.arquivo);
+    return outra.marca && outra.marca->pid == marca.pid && marcaTravada(marca.arquivo);
 }
 
-CopiaDestino::MarcaDaExecucao::MarcaDaExecucao(const QString& destino, const QString& copia) : m_destino(destino)
+CopiaDestino::MarcaDaExecucao::MarcaDaExecucao(const QString& destino, const QString& copia)
 {
+    const IdentidadeDestino alvo(destino);
     m_marca.fase = Fase::Copiando;
+    m_marca.arquivo = alvo.caminho() + QStringLiteral(".conversao");
+    m_marca.destino = alvo.caminho();
+    m_marca.dispositivo = alvo.dispositivo();
+    m_marca.inode = alvo.inode();
     m_marca.copia = QFileInfo(copia).absoluteFilePath();
-    m_marca.inicio = QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+    m_marca.inicio = agora();
     m_marca.pid = ::getpid();
-    grava();
+    grava(true);
 }
 
-CopiaDestino::MarcaDaExecucao::MarcaDaExecucao(const QString& destino, const Marca& anterior)
-    : m_destino(destino), m_marca(anterior)
+CopiaDestino::MarcaDaExecucao::MarcaDaExecucao(const Marca& anterior) : m_marca(anterior)
 {
     m_marca.pid = ::getpid();
-    grava();
+    grava(false);
 }
 
 CopiaDestino::MarcaDaExecucao::~MarcaDaExecucao()
@@ -252,19 +351,35 @@ CopiaDestino::MarcaDaExecucao::~MarcaDaExecucao()
         ::close(m_fd);
 }
 
-void CopiaDestino::MarcaDaExecucao::grava() { escreveMarca(m_destino, m_marca, &m_fd); }
+void CopiaDestino::MarcaDaExecucao::grava(bool nova)
+{
+    // The new marker is locked before it takes the name; the earlier one is let go after.
+    const int fd = FichaSalvaguarda::grava(m_marca.arquivo, kTipoMarca, camposDaMarca(m_marca), nova, true);
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = fd;
+}
 
-void CopiaDestino::MarcaDaExecucao::muda(Fase fase, qint64 tamanho)
+void CopiaDestino::MarcaDaExecucao::muda(Fase fase)
 {
     m_marca.fase = fase;
-    if (tamanho >= 0)
-        m_marca.tamanho = tamanho;
-    grava();
+    grava(false);
+}
+
+void CopiaDestino::MarcaDaExecucao::copiaInteira(qint64 tamanho, const QString& resumo)
+{
+    m_marca.fase = Fase::Convertendo;
+    m_marca.tamanho = tamanho;
+    m_marca.resumo = resumo;
+    grava(false);
 }
 
 void CopiaDestino::MarcaDaExecucao::remove()
 {
-    removeMarca(m_destino);
+    const QByteArray nome = QFile::encodeName(m_marca.arquivo);
+    if (::unlink(nome.constData()) != 0 && errno != ENOENT)
+        throw AppError(QStringLiteral("Não foi possível remover %1: %2").arg(m_marca.arquivo, erroSistema()));
+    sincronizaPasta(QFileInfo(m_marca.arquivo).absolutePath());
     if (m_fd >= 0)
         ::close(m_fd);
     m_fd = -1;
@@ -272,19 +387,28 @@ void CopiaDestino::MarcaDaExecucao::remove()
 
 QString CopiaDestino::nomeCopia(const QString& destino, const QString& pasta)
 {
-    const QString base = pastaDe(destino, pasta) + QLatin1Char('/') + QFileInfo(destino).fileName() +
-                         QStringLiteral(".copia-") +
+    const IdentidadeDestino alvo(destino);
+    const QString base = pastaDe(alvo, pasta) + QLatin1Char('/') + alvo.nome() + QStringLiteral(".copia-") +
                          QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
+    auto ocupado = [](const QString& n) {
+        for (const QString& s : {QString(), QStringLiteral(".parcial"), QStringLiteral(".registro")}) {
+            struct stat st {};
+            if (::lstat(QFile::encodeName(n + s).constData(), &st) == 0)
+                return true;
+        }
+        return false;
+    };
     QString nome = base;
-    for (int i = 2; QFileInfo::exists(nome) || QFileInfo::exists(nome + QStringLiteral(".parcial")); ++i)
+    for (int i = 2; ocupado(nome); ++i)
         nome = base + QLatin1Char('-') + QString::number(i);
     return nome;
 }
 
 void CopiaDestino::verificaEspaco(const QString& destino, const QString& pasta)
 {
-    const QString onde = pastaDe(destino, pasta);
-    const qint64 tamanho = QFileInfo(destino).size();
+    const IdentidadeDestino alvo(destino);
+    const QString onde = pastaDe(alvo, pasta);
+    const qint64 tamanho = QFileInfo(alvo.caminho()).size();
     struct statvfs s {};
     if (::statvfs(QFile::encodeName(onde).constData(), &s) != 0)
         throw AppError(QStringLiteral("Não foi possível ler o espaço livre em %1: %2").arg(onde, erroSistema()));
@@ -298,7 +422,7 @@ void CopiaDestino::verificaEspaco(const QString& destino, const QString& pasta)
                         .arg(onde)
                         .arg((necessario + (1 << 20) - 1) >> 20)
                         .arg(livre >> 20);
-    // Earlier runs' copies are what most often fills the folder.
+    // Earlier runs' copies are what most often fills the folder; only this target's are named.
     const std::vector<Copia> anteriores = copias(destino, pasta);
     if (!anteriores.empty()) {
         qint64 soma = 0;
@@ -314,49 +438,63 @@ void CopiaDestino::verificaEspaco(const QString& destino, const QString& pasta)
     throw AppError(texto);
 }
 
-QString CopiaDestino::copia(const QString& destino, const QString& pasta)
+CopiaDestino::Copia CopiaDestino::copiaPara(const QString& destino, const QString& nome)
 {
-    const QString nome = nomeCopia(destino, pasta);
-    copiaPara(destino, nome);
-    return nome;
-}
-
-void CopiaDestino::copiaPara(const QString& destino, const QString& nome)
-{
-    const QString parcial = nome + QStringLiteral(".parcial");
-    Descritor de(abreTravado(destino, O_RDONLY));
+    const IdentidadeDestino alvo(destino);
+    const QString parcial = nome + QStringLiteral(".parcial"), registro = caminhoRegistro(nome);
+    Descritor de(abreTravado(alvo.caminho(), O_RDONLY));
     struct stat st {};
     ::fstat(de.fd, &st);
-    {
-        Descritor para(::open(QFile::encodeName(parcial).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                              st.st_mode & 0777));
+    // The record first: a half copy left by a killed run is known as the net's by it.
+    qint64 sequencia = 1;
+    for (const Copia& c : copias(destino, QFileInfo(nome).absolutePath()))
+        sequencia = std::max(sequencia, c.sequencia + 1);
+    const QString inicio = agora();
+    FichaSalvaguarda::grava(registro, kTipoRegistro, camposDoRegistro(alvo, sequencia, inicio), true, false);
+    Copia feita;
+    try {
+        Descritor para(::open(QFile::encodeName(parcial).constData(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, st.st_mode & 0777));
         if (para.fd < 0)
             throw AppError(QStringLiteral("Não foi possível criar a cópia %1: %2").arg(parcial, erroSistema()));
         try {
-            const qint64 n = copiaBytes(de.fd, para.fd, destino, parcial, true);
+            const qint64 n = copiaBytes(de.fd, para.fd, alvo.caminho(), parcial, true);
             if (n != st.st_size)
                 throw AppError(QStringLiteral("A cópia de %1 ficou incompleta.").arg(destino));
             sincroniza(para.fd, parcial);
         } catch (...) {
-            QFile::remove(parcial);
+            removeSePuder(parcial);
             throw;
         }
-    }
-    if (::rename(QFile::encodeName(parcial).constData(), QFile::encodeName(nome).constData()) != 0) {
-        QFile::remove(parcial);
-        throw AppError(QStringLiteral("Não foi possível criar a cópia %1: %2").arg(nome, erroSistema()));
+        if (::link(QFile::encodeName(parcial).constData(), QFile::encodeName(nome).constData()) != 0 &&
+            ::rename(QFile::encodeName(parcial).constData(), QFile::encodeName(nome).constData()) != 0) {
+            removeSePuder(parcial);
+            throw AppError(QStringLiteral("Não foi possível criar a cópia %1: %2").arg(nome, erroSistema()));
+        }
+        removeSePuder(parcial);
+        feita = Copia{nome, static_cast<qint64>(st.st_size), sequencia, resumo(nome)};
+        FichaSalvaguarda::Campos campos = camposDoRegistro(alvo, sequencia, inicio);
+        campos.emplace_back("tamanho", QByteArray::number(feita.tamanho));
+        campos.emplace_back("resumo", feita.resumo.toLatin1());
+        FichaSalvaguarda::grava(registro, kTipoRegistro, campos, false, false);
+    } catch (...) {
+        if (!feita.caminho.isEmpty())
+            removeSePuder(nome);
+        removeSePuder(registro);
+        throw;
     }
     sincronizaPasta(QFileInfo(nome).absolutePath());
+    return feita;
 }
 
 void CopiaDestino::restaura(const QString& destino, const QString& copia, const std::function<void()>& antesDeGravar)
 {
-    Descritor de(::open(QFile::encodeName(copia).constData(), O_RDONLY | O_CLOEXEC));
+    Descritor de(::open(QFile::encodeName(copia).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     if (de.fd < 0)
         throw AppError(QStringLiteral("Não foi possível abrir a cópia %1: %2").arg(copia, erroSistema()));
     // Another program may take the file for a moment (a tool that looks at it, a server that
     // lets go): wait for it a few seconds rather than give up the restore.
-    Descritor para(abreTravado(destino, O_WRONLY, 20));
+    Descritor para(abreTravado(IdentidadeDestino(destino).caminho(), O_WRONLY, 20));
     if (antesDeGravar)
         antesDeGravar();
     const qint64 n = copiaBytes(de.fd, para.fd, copia, destino, false);
@@ -366,56 +504,15 @@ void CopiaDestino::restaura(const QString& destino, const QString& copia, const 
     sincroniza(para.fd, destino);
 }
 
-namespace {
-// What the first two pages of a database file say: its page size and the pages its first page
-// inventory counts as used (the file holds at least that many pages).
-struct Cabecalho {
-    qint64 pagina = 0;
-    qint64 paginasUsadas = 0;
-};
-
-std::optional<Cabecalho> leCabecalho(const QString& arquivo, QString* porque, bool* cortado)
+QString CopiaDestino::resumo(const QString& arquivo)
 {
-    *cortado = false;
-    QFile f(arquivo);
-    if (!f.open(QIODevice::ReadOnly)) {
-        *porque = QStringLiteral("não pode ser lido: ") + f.errorString();
-        return std::nullopt;
-    }
-    const QByteArray h = f.read(64);
-    auto u16 = [](const QByteArray& b, int at) {
-        return static_cast<quint32>(static_cast<uchar>(b[at])) | static_cast<quint32>(static_cast<uchar>(b[at + 1])) << 8;
-    };
-    auto u32 = [&](const QByteArray& b, int at) { return u16(b, at) | u16(b, at + 2) << 16; };
-    // Header page: type 1; page size at byte 16; the engine's on-disk version at 18 (high bit set).
-    if (h.size() < 64 || h[0] != 1 || !(u16(h, 18) & 0x8000)) {
-        *porque = QStringLiteral("não é um banco de dados");
-        return std::nullopt;
-    }
-    Cabecalho c;
-    c.pagina = u16(h, 16);
-    if (c.pagina < 1024 || (c.pagina & (c.pagina - 1)) != 0) {
-        *porque = QStringLiteral("não é um banco de dados (tamanho de página %1)").arg(c.pagina);
-        return std::nullopt;
-    }
-    // Page 1, the first page inventory: type 2; pages used from it at byte 24.
-    if (!f.seek(c.pagina)) {
-        *porque = QStringLiteral("está truncado: termina na primeira página");
-        *cortado = true;
-        return std::nullopt;
-    }
-    const QByteArray p = f.read(32);
-    if (p.size() < 32 || p[0] != 2) {
-        *porque = QStringLiteral("está truncado ou danificado: a segunda página não é a que deveria");
-        *cortado = true;
-        return std::nullopt;
-    }
-    c.paginasUsadas = u32(p, 24);
-    // One inventory covers its page's bits; a file that fills it has a next one further on.
-    c.paginasUsadas = std::min<qint64>(c.paginasUsadas, (c.pagina - 28) * 8);
-    return c;
+    // The header pages tell one database from another (each has its own creation stamp), the
+    // size one state of it from a longer one.
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    h.addData(DatabaseFile::firstBytes(arquivo, 64 * 1024));
+    h.addData(QByteArray::number(QFileInfo(arquivo).size()));
+    return QString::fromLatin1(h.result().toHex());
 }
-}  // namespace
 
 QString CopiaDestino::problemaDoArquivo(const QString& arquivo, bool* falta)
 {
@@ -426,81 +523,157 @@ QString CopiaDestino::problemaDoArquivo(const QString& arquivo, bool* falta)
     const QFileInfo info(arquivo);
     if (!info.exists())
         return QStringLiteral("o arquivo %1 não existe.").arg(arquivo);
+    const DatabaseFile::Reading c = DatabaseFile::read(arquivo);
+    if (c.fault == DatabaseFile::Fault::NotRegular)
+        return QStringLiteral("%1 não é um arquivo comum (é uma pasta, um pipe ou um dispositivo): não é um banco de "
+                              "dados.").arg(arquivo);
     *falta = info.size() == 0;
     if (*falta)
         return QStringLiteral("o arquivo %1 está vazio (0 bytes): não é um banco de dados.").arg(arquivo);
-    QString porque;
-    const auto c = leCabecalho(arquivo, &porque, falta);
-    if (!c)
-        return QStringLiteral("o arquivo %1 %2.").arg(arquivo, porque);
-    const qint64 paginas = info.size() / c->pagina;
-    *falta = info.size() % c->pagina != 0 || paginas < c->paginasUsadas;
+    switch (c.fault) {
+    case DatabaseFile::Fault::None:
+    case DatabaseFile::Fault::NotRegular:
+        break;
+    case DatabaseFile::Fault::Unreadable:
+        return QStringLiteral("o arquivo %1 não pode ser lido: %2.").arg(arquivo, c.detail);
+    case DatabaseFile::Fault::NotADatabase:
+        return QStringLiteral("o arquivo %1 não é um banco de dados.").arg(arquivo);
+    case DatabaseFile::Fault::OddPageSize:
+        return QStringLiteral("o arquivo %1 não é um banco de dados (tamanho de página %2).").arg(arquivo, c.detail);
+    case DatabaseFile::Fault::EndsInFirstPage:
+        *falta = true;
+        return QStringLiteral("o arquivo %1 está truncado: termina na primeira página.").arg(arquivo);
+    case DatabaseFile::Fault::SecondPageWrong:
+        *falta = true;
+        return QStringLiteral("o arquivo %1 está truncado ou danificado: a segunda página não é a que deveria.")
+            .arg(arquivo);
+    }
+    const qint64 paginas = info.size() / c.pageSize;
+    *falta = info.size() % c.pageSize != 0 || paginas < c.usedPages;
     if (*falta)
         return QStringLiteral("o arquivo %1 está truncado ou danificado: tem %2 bytes, e as suas páginas de %3 bytes "
                               "pedem pelo menos %4.")
             .arg(arquivo)
             .arg(info.size())
-            .arg(c->pagina)
-            .arg(std::max(c->paginasUsadas, paginas + 1) * c->pagina);
+            .arg(c.pageSize)
+            .arg(std::max(c.usedPages, paginas + 1) * c.pageSize);
     return QString();
 }
 
-void CopiaDestino::validaCopia(const QString& copia, qint64 tamanho)
+void CopiaDestino::validaCopia(const Marca& marca)
 {
-    const QFileInfo info(copia);
-    if (!info.exists())
+    const QString& copia = marca.copia;
+    auto recusa = [&](const QString& porque) {
+        return AppError(QStringLiteral("A cópia %1 não é uma que a conversão fez deste destino: %2.").arg(copia, porque));
+    };
+    if (!copiaDaRede(marca))
+        throw recusa(QStringLiteral("o seu nome ou o seu registro (%1) não são os desta conversão deste destino")
+                         .arg(caminhoRegistro(copia)));
+    struct stat st {};
+    if (::lstat(QFile::encodeName(copia).constData(), &st) != 0)
         throw AppError(QStringLiteral("A cópia %1 não existe.").arg(copia));
-    if (tamanho >= 0 && info.size() != tamanho)
+    if (!S_ISREG(st.st_mode))
+        throw recusa(QStringLiteral("não é um arquivo comum"));
+    if (st.st_size != marca.tamanho)
         throw AppError(QStringLiteral("A cópia %1 não está inteira: tem %2 bytes, e tinha %3 quando foi feita.")
                            .arg(copia)
-                           .arg(info.size())
-                           .arg(tamanho));
+                           .arg(st.st_size)
+                           .arg(marca.tamanho));
+    if (resumo(copia) != marca.resumo)
+        throw AppError(QStringLiteral("A cópia %1 mudou depois de feita: o seu começo não é o que era.").arg(copia));
     const QString problema = problemaDoArquivo(copia);
     if (!problema.isEmpty())
         throw AppError(QStringLiteral("A cópia não serve para restaurar: ") + problema);
 }
 
+bool CopiaDestino::copiaDaRede(const Marca& marca)
+{
+    if (!nomeDeCopia(QFileInfo(marca.copia).fileName(), QFileInfo(marca.destino).fileName()))
+        return false;
+    const std::optional<Registro> r = leRegistro(marca.copia, marca.destino, marca.dispositivo, marca.inode);
+    return r && (marca.fase == Fase::Copiando || (r->tamanho == marca.tamanho && r->resumo == marca.resumo));
+}
+
+void CopiaDestino::descartaCopiaInterrompida(const Marca& marca)
+{
+    if (!copiaDaRede(marca))
+        return;
+    removeSePuder(marca.copia + QStringLiteral(".parcial"));
+    removeSePuder(caminhoRegistro(marca.copia));
+}
+
 std::vector<CopiaDestino::Copia> CopiaDestino::copias(const QString& destino, const QString& pasta)
 {
-    const QDir dir(pastaDe(destino, pasta));
-    const QString prefixo = QFileInfo(destino).fileName() + QStringLiteral(".copia-");
-    // Only names as nomeCopia() makes them: a file of the operator's own that merely starts so
-    // (a half copy, "DADOS.FB.copia-antiga") is none of ours.
-    static const QRegularExpression feita(QStringLiteral("^\\d{8}-\\d{6}(-\\d+)?$"));
+    const IdentidadeDestino alvo(destino);
     std::vector<Copia> r;
-    for (const QFileInfo& f : dir.entryInfoList({prefixo + QLatin1Char('*')}, QDir::Files, QDir::Name))
-        if (feita.match(f.fileName().mid(prefixo.size())).hasMatch())
-            r.push_back({f.absoluteFilePath(), f.size()});
-    // The names carry the time they were taken (a suffix -2, -3 … within one second).
-    auto chave = [&](const Copia& c) {
-        const QString resto = QFileInfo(c.caminho).fileName().mid(prefixo.size());
-        const qsizetype traco = resto.indexOf(QLatin1Char('-'), 9);
-        return std::make_pair(traco < 0 ? resto : resto.left(traco), traco < 0 ? 1 : resto.mid(traco + 1).toInt());
-    };
-    std::sort(r.begin(), r.end(), [&](const Copia& a, const Copia& b) { return chave(a) < chave(b); });
+    if (!alvo.existe())
+        return r;
+    const QDir dir(pastaDe(alvo, pasta));
+    const QString sufixo = QStringLiteral(".registro");
+    for (const QFileInfo& f : dir.entryInfoList({alvo.nome() + QStringLiteral(".copia-*") + sufixo}, QDir::Files | QDir::Hidden | QDir::System)) {
+        const QString copia = f.absoluteFilePath().chopped(sufixo.size());
+        if (f.isSymLink() || !nomeDeCopia(QFileInfo(copia).fileName(), alvo.nome()))
+            continue;
+        const auto reg = leRegistro(copia, alvo.caminho(), alvo.dispositivo(), alvo.inode());
+        struct stat st {};
+        if (!reg || reg->tamanho < 0 || ::lstat(QFile::encodeName(copia).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        r.push_back({copia, static_cast<qint64>(st.st_size), reg->sequencia, reg->resumo});
+    }
+    std::sort(r.begin(), r.end(), [](const Copia& a, const Copia& b) { return a.sequencia < b.sequencia; });
     return r;
 }
 
-QStringList CopiaDestino::removeAntigas(const QString& destino, const QString& pasta, int manter)
+QStringList CopiaDestino::removeAntigas(const QString& destino, const QString& pasta, int manter, const QString& propria)
 {
-    // A folder of copies apart from the target (--pasta-copia) may hold the copies of other
-    // targets of the same name, which the names cannot tell apart: nothing is removed there.
-    if (QFileInfo(pastaDe(destino, pasta)).canonicalFilePath() !=
-        QFileInfo(QFileInfo(destino).absolutePath()).canonicalFilePath())
-        return {};
-    const std::vector<Copia> todas = copias(destino, pasta);
+    std::vector<Copia> todas = copias(destino, pasta);
     QStringList removidas;
-    for (size_t i = 0; i + static_cast<size_t>(manter) < todas.size(); ++i)
-        if (QFile::remove(todas[i].caminho))
+    for (size_t i = 0; i + static_cast<size_t>(manter) < todas.size(); ++i) {
+        if (todas[i].caminho == propria)
+            continue;
+        if (::unlink(QFile::encodeName(todas[i].caminho).constData()) == 0) {
+            removeSePuder(caminhoRegistro(todas[i].caminho));
             removidas << todas[i].caminho;
+        }
+    }
     if (!removidas.isEmpty())
-        sincronizaPasta(pastaDe(destino, pasta));
+        sincronizaPasta(pastaDe(IdentidadeDestino(destino), pasta));
     return removidas;
+}
+
+QString CopiaDestino::guardado(const QString& destino, const QString& pasta, const QString& caminho)
+{
+    const IdentidadeDestino alvo(destino);
+    const QString oDestino = QStringLiteral("o próprio destino %1").arg(alvo.caminho());
+    const QString aMarca = QStringLiteral("a marca de conversão do destino %1").arg(alvo.caminho());
+    const QString umaCopia = QStringLiteral("uma cópia do destino %1 (ou o seu registro)").arg(alvo.caminho());
+    // The output as it would be written: its real folder and its name.
+    const QFileInfo saida(caminho);
+    const QString pastaReal = QFileInfo(saida.absolutePath()).canonicalFilePath();
+    const QString onde = pastaReal.isEmpty() ? saida.absolutePath() : pastaReal;
+    const QString nome = saida.fileName();
+    if (onde + QLatin1Char('/') + nome == alvo.caminho() || alvo.mesmoArquivo(caminho))
+        return oDestino;
+    // The marker and its temporary names, the copies, their half copies and records, by name:
+    // in the target's folder or the copies' folder.
+    if (onde == alvo.pasta() && nome.startsWith(alvo.nome() + QStringLiteral(".conversao")))
+        return aMarca;
+    if ((onde == alvo.pasta() || onde == pastaDe(alvo, pasta)) && nome.startsWith(alvo.nome() + QStringLiteral(".copia-")))
+        return umaCopia;
+    // Another name of the marker or of a copy (a link to one of them).
+    const MarcaLida marca = procuraMarca(destino);
+    if (marca.existe() && IdentidadeDestino(marca.arquivo).mesmoArquivo(caminho))
+        return aMarca;
+    for (const Copia& c : copias(destino, pasta))
+        if (IdentidadeDestino(c.caminho).mesmoArquivo(caminho) ||
+            IdentidadeDestino(caminhoRegistro(c.caminho)).mesmoArquivo(caminho))
+            return umaCopia;
+    return QString();
 }
 
 bool CopiaDestino::emUso(const QString& destino)
 {
-    const int fd = ::open(QFile::encodeName(destino).constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(QFile::encodeName(destino).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return false;
     const bool livre = ::flock(fd, LOCK_EX | LOCK_NB) == 0;

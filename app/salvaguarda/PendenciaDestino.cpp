@@ -1,17 +1,35 @@
 #include "app/salvaguarda/PendenciaDestino.h"
 #include "common/AppError.h"
 #include <QFile>
+#include <QFileInfo>
 
 PendenciaDestino::PendenciaDestino(QString destino) : m_destino(std::move(destino))
 {
-    m_marca = CopiaDestino::leMarca(m_destino);
-    if (!m_marca)
+    m_lida = CopiaDestino::procuraMarca(m_destino);
+    const auto& m = m_lida.marca;
+    if (!m_lida.existe())
         m_estado = Estado::Nenhuma;
-    else if (CopiaDestino::emAndamento(m_destino, *m_marca))
+    else if (!m)
+        m_estado = Estado::MarcaDanificada;
+    else if (IdentidadeDestino alvo(m_destino); alvo.existe() && !alvo.mesmoArquivo(m->dispositivo, m->inode)) {
+        m_lida.dano = QStringLiteral("ela é de outro arquivo, %1, que não é mais este").arg(m->destino);
+        m_lida.marca.reset();
+        m_estado = Estado::MarcaDanificada;
+    }
+    else if (CopiaDestino::emAndamento(*m))
         m_estado = Estado::EmAndamento;
-    else if (m_marca->fase == CopiaDestino::Fase::Copiando)
+    else if (!CopiaDestino::copiaDaRede(*m) &&
+             (m->fase != CopiaDestino::Fase::Copiando || QFileInfo::exists(m->copia + QStringLiteral(".parcial")))) {
+        // Nothing is restored from, nor removed on the word of, a marker whose copy the net did
+        // not take (a run killed before its copy's record was written has nothing to remove).
+        m_lida.dano = QStringLiteral("a cópia que ela nomeia, %1, não é uma que a conversão fez deste destino, ou o "
+                                     "seu registro (%2) sumiu ou não confere")
+                          .arg(m->copia, CopiaDestino::caminhoRegistro(m->copia));
+        m_lida.marca.reset();
+        m_estado = Estado::MarcaDanificada;
+    } else if (m->fase == CopiaDestino::Fase::Copiando)
         m_estado = Estado::CopiaInterrompida;
-    else if (m_marca->fase == CopiaDestino::Fase::Restaurando)
+    else if (m->fase == CopiaDestino::Fase::Restaurando)
         m_estado = Estado::Danificado;
     else
         m_estado = Estado::Interrompida;
@@ -20,33 +38,43 @@ PendenciaDestino::PendenciaDestino(QString destino) : m_destino(std::move(destin
 QString PendenciaDestino::texto() const
 {
     // By the state found once: asking again whether the run lives could answer otherwise.
+    const auto& m = m_lida.marca;
     switch (m_estado) {
     case Estado::Nenhuma:
         return QString();
+    case Estado::MarcaDanificada:
+        return QStringLiteral("O arquivo %1 não foi alterado: a marca %2 está danificada (%3), e nada é feito com base "
+                              "nela.")
+            .arg(m_destino, m_lida.arquivo, m_lida.dano);
     case Estado::EmAndamento:
         return QStringLiteral("O arquivo %1 não foi alterado: uma conversão deste arquivo está em andamento (processo %2).")
             .arg(m_destino)
-            .arg(m_marca->pid);
+            .arg(m->pid);
     case Estado::CopiaInterrompida:
         return QStringLiteral("Uma conversão do arquivo %1 foi interrompida (iniciada em %2) enquanto fazia a cópia de "
                               "antes da conversão; o arquivo não chegou a ser alterado.")
-            .arg(m_destino, m_marca->inicio);
+            .arg(m_destino, m->inicio);
     case Estado::Danificado:
         return QStringLiteral("O arquivo %1 está danificado: a restauração da cópia de antes de uma conversão "
                               "(iniciada em %2) foi interrompida no meio. A cópia boa está em %3, e só pô-la de volta "
                               "é seguro.")
-            .arg(m_destino, m_marca->inicio, m_marca->copia);
+            .arg(m_destino, m->inicio, m->copia);
     case Estado::Interrompida:
         break;
     }
     return QStringLiteral("Uma conversão do arquivo %1 foi interrompida (iniciada em %2) e não terminou; "
                           "o arquivo pode conter parte dela. A cópia de antes da conversão está em %3.")
-        .arg(m_destino, m_marca->inicio, m_marca->copia);
+        .arg(m_destino, m->inicio, m->copia);
 }
 
 QString PendenciaDestino::conselho() const
 {
     switch (m_estado) {
+    case Estado::MarcaDanificada:
+        return QStringLiteral("Confira que nenhuma conversão deste arquivo está em andamento e o estado do arquivo "
+                              "(gfix -v -full -n); se preciso, ponha de volta à mão a cópia mais recente "
+                              "(%1.copia-…), e então remova a marca: rm '%2'.")
+            .arg(m_lida.marca ? m_lida.marca->destino : m_destino, m_lida.arquivo);
     case Estado::Danificado:
         return QStringLiteral("Use --restaura para pôr de volta a cópia de antes da conversão.");
     case Estado::Interrompida:
@@ -66,32 +94,34 @@ QString PendenciaDestino::textoSemPendencia(const QString& destino)
 
 QString PendenciaDestino::restaura()
 {
-    if (!m_marca)
+    if (!m_lida.existe())
         throw AppError(textoSemPendencia(m_destino));
-    if (m_estado == Estado::EmAndamento)
+    if (m_estado == Estado::EmAndamento || m_estado == Estado::MarcaDanificada)
         throw AppError(texto());
+    const CopiaDestino::Marca& m = *m_lida.marca;
     if (m_estado == Estado::CopiaInterrompida) {
-        // The file was never written: what there is to undo is the unfinished copy.
-        QFile::remove(m_marca->copia + QStringLiteral(".parcial"));
-        CopiaDestino::removeMarca(m_destino);
+        // The file was never written: what there is to undo is the unfinished copy, when it is
+        // the net's own.
+        CopiaDestino::descartaCopiaInterrompida(m);
+        CopiaDestino::MarcaDaExecucao(m).remove();
         return QString();
     }
-    CopiaDestino::validaCopia(m_marca->copia, m_marca->tamanho);
+    CopiaDestino::validaCopia(m);
     // This process owns the marker from now on, so no other start takes the restore for an
     // interrupted run; from the first byte written back the file is torn until the end.
-    CopiaDestino::MarcaDaExecucao marca(m_destino, *m_marca);
-    CopiaDestino::restaura(m_destino, m_marca->copia, [&] { marca.muda(CopiaDestino::Fase::Restaurando); });
+    CopiaDestino::MarcaDaExecucao marca(m);
+    CopiaDestino::restaura(m_destino, m.copia, [&] { marca.muda(CopiaDestino::Fase::Restaurando); });
     marca.remove();
-    return m_marca->copia;
+    return m.copia;
 }
 
 void PendenciaDestino::esquece()
 {
-    if (m_estado == Estado::EmAndamento || m_estado == Estado::Danificado)
+    if (m_estado == Estado::EmAndamento || m_estado == Estado::Danificado || m_estado == Estado::MarcaDanificada)
         throw AppError(texto());
-    if (!m_marca)
+    if (!m_lida.marca)
         return;
     if (m_estado == Estado::CopiaInterrompida)
-        QFile::remove(m_marca->copia + QStringLiteral(".parcial"));
-    CopiaDestino::removeMarca(m_destino);
+        CopiaDestino::descartaCopiaInterrompida(*m_lida.marca);
+    CopiaDestino::MarcaDaExecucao(*m_lida.marca).remove();
 }

@@ -5,7 +5,8 @@
 
 // A run of a target file that did not end, as its marker tells it, and what the operator may
 // do about it: the runner's --restaura and --mantem-atual and the window's question on "Abrir"
-// go through here, so both follow the same rules.
+// go through here, so both follow the same rules. The marker is found by the file's identity,
+// whatever name the file was given then and now.
 class PendenciaDestino {
 public:
     enum class Estado {
@@ -14,11 +15,12 @@ public:
         CopiaInterrompida,  // killed while taking its copy: the file was never written
         Interrompida,       // killed while converting: the file may hold part of the run
         Danificado,         // killed while restoring: the file is torn; only the copy is safe
+        MarcaDanificada,    // a marker the net did not write as it stands: nothing is touched
     };
 
     explicit PendenciaDestino(QString destino);
     Estado estado() const { return m_estado; }
-    const std::optional<CopiaDestino::Marca>& marca() const { return m_marca; }
+    const std::optional<CopiaDestino::Marca>& marca() const { return m_lida.marca; }
     // What the operator reads (empty for Nenhuma).
     QString texto() const;
     // What the operator may do about it (empty for a run that lives or none).
@@ -27,15 +29,16 @@ public:
     static QString textoSemPendencia(const QString& destino);
 
     // Puts the copy back after checking it, and removes the marker; answers the copy used.
-    // Raises AppError when the run lives or the copy is unfit or cannot be written back (the
-    // marker then stays, saying whether the file was touched).
+    // Raises AppError when the run lives, the marker is damaged or the copy is not the net's
+    // own or cannot be written back (the marker then stays, saying whether the file was
+    // touched).
     QString restaura();
-    // Forgets the marker and keeps the file as it is. Raises AppError for a run that lives and
-    // for a torn file.
+    // Forgets the marker and keeps the file as it is. Raises AppError for a run that lives, a
+    // damaged marker and a torn file.
     void esquece();
 
 private:
     QString m_destino;
-    std::optional<CopiaDestino::Marca> m_marca;
+    CopiaDestino::MarcaLida m_lida;
     Estado m_estado = Estado::Nenhuma;
 };

@@ -2,6 +2,7 @@
 // a check that must foresee what the run meets, a restore that finds the file held. Each
 // scenario starts from a fully converted target, compares every converted and reference table,
 // row by row, with what it held before the first run of the scenario, and validates the file.
+#include "CopiasDeTeste.h"
 #include "Salvaguarda.h"
 #include "Validacao.h"
 #include "app/batch/VerificacaoPrevia.h"
@@ -58,7 +59,7 @@ void mortoNosProdutos(Contexto& c)
             p.kill();
     });
     ASSERT_EQ(r.codigo, -2) << r.texto.toStdString();
-    ASSERT_TRUE(CopiaDestino::leMarca(c.o.destino)) << r.texto.toStdString();
+    ASSERT_TRUE(copias_de_teste::leMarca(c.o.destino)) << r.texto.toStdString();
 }
 
 #define ESPERA_CODIGO(resultado, esperado) \
@@ -81,7 +82,7 @@ std::vector<Cenario> cenarios()
                  return;
              // What a kill in the middle of the restore leaves: the marker says "restoring", the
              // file begins with the copy's bytes and goes on with the run's.
-             const auto marca = CopiaDestino::leMarca(c.o.destino);
+             const auto marca = copias_de_teste::leMarca(c.o.destino);
              const QByteArray copia = bytes(marca->copia);
              {
                  QFile f(c.o.destino);
@@ -230,23 +231,11 @@ std::vector<Cenario> cenarios()
         {"KilledWhileCopyingLeftTheFileUntouchedAndOnlyTheHalfCopyGoes", [](Contexto& c) {
              // What a kill during the copy leaves: the marker says "copying", a half copy lies
              // beside the file under its temporary name, and the file was never written.
-             QProcess morto;
-             morto.start(QStringLiteral("sleep"), {QStringLiteral("0.1")});
-             ASSERT_TRUE(morto.waitForStarted(10000));
-             const qint64 pidMorto = morto.processId();
-             ASSERT_TRUE(morto.waitForFinished(10000));
-             const QString copia = CopiaDestino::nomeCopia(c.o.destino, QString());
-             {
-                 QFile parcial(copia + QStringLiteral(".parcial"));
-                 ASSERT_TRUE(parcial.open(QIODevice::WriteOnly));
-                 parcial.write(bytes(c.o.destino).left(1 << 16));
-                 QFile marca(CopiaDestino::caminhoMarca(c.o.destino));
-                 ASSERT_TRUE(marca.open(QIODevice::WriteOnly));
-                 marca.write(QStringLiteral("fase=copiando\ncopia=%1\ninicio=13/12/2026 03:00:00\npid=%2\n")
-                                 .arg(copia)
-                                 .arg(pidMorto)
-                                 .toUtf8());
-             }
+             const QString copia = copias_de_teste::copia(c.o.destino);
+             ASSERT_TRUE(QFile::rename(copia, copia + QStringLiteral(".parcial")));
+             ASSERT_TRUE(QFile::resize(copia + QStringLiteral(".parcial"), 1 << 16));
+             // The run's marker, its lock let go as a killed run's is.
+             { CopiaDestino::MarcaDaExecucao marca(c.o.destino, copia); }
              const QByteArray arquivo = bytes(c.o.destino);
              const Resultado v = verifica(c.o);
              ESPERA_CODIGO(v, 1);
@@ -256,12 +245,13 @@ std::vector<Cenario> cenarios()
              ESPERA_TEXTO(r, QStringLiteral("nada foi restaurado"));
              EXPECT_EQ(bytes(c.o.destino), arquivo);
              EXPECT_FALSE(QFile::exists(copia + QStringLiteral(".parcial")));
+             EXPECT_FALSE(QFile::exists(CopiaDestino::caminhoRegistro(copia)));
          }},
         {"RestoreRefusesACopyThatIsNotWholeAndNamesIt", [](Contexto& c) {
              mortoNosProdutos(c);
              if (::testing::Test::HasFatalFailure())
                  return;
-             const QString copia = CopiaDestino::leMarca(c.o.destino)->copia;
+             const QString copia = copias_de_teste::leMarca(c.o.destino)->copia;
              const QByteArray boa = bytes(copia);
              const QByteArray arquivo = bytes(c.o.destino);
              ASSERT_TRUE(QFile::resize(copia, boa.size() / 2));
@@ -269,7 +259,7 @@ std::vector<Cenario> cenarios()
              ESPERA_CODIGO(r, 3);
              ESPERA_TEXTO(r, QStringLiteral("A cópia %1 não está inteira").arg(copia));
              EXPECT_EQ(bytes(c.o.destino), arquivo) << "an unfit copy was written back";
-             ASSERT_TRUE(CopiaDestino::leMarca(c.o.destino));
+             ASSERT_TRUE(copias_de_teste::leMarca(c.o.destino));
              // The copy whole again: the restore goes through.
              {
                  QFile f(copia);
@@ -300,7 +290,7 @@ std::vector<Cenario> cenarios()
              mortoNosProdutos(c);
              if (::testing::Test::HasFatalFailure())
                  return;
-             const auto marca = CopiaDestino::leMarca(c.o.destino);
+             const auto marca = copias_de_teste::leMarca(c.o.destino);
              const QByteArray arquivo = bytes(c.o.destino);
              {
                  const int fd = ::open(QFile::encodeName(c.o.destino).constData(), O_RDONLY | O_CLOEXEC);
@@ -314,7 +304,7 @@ std::vector<Cenario> cenarios()
              }
              // Nothing was written: the marker still says the run was converting, not restoring.
              EXPECT_EQ(bytes(c.o.destino), arquivo);
-             const auto depois = CopiaDestino::leMarca(c.o.destino);
+             const auto depois = copias_de_teste::leMarca(c.o.destino);
              ASSERT_TRUE(depois);
              EXPECT_TRUE(depois->fase == CopiaDestino::Fase::Convertendo);
              EXPECT_EQ(depois->copia, marca->copia);
@@ -406,47 +396,61 @@ TEST(CopiesOfATarget, ACommittedRunKeepsTheTwoMostRecentAndNamesTheOnesItRemoved
     EXPECT_TRUE(texto.contains(QStringLiteral("Cópias antigas deste destino removidas"))) << texto.toStdString();
 }
 
-// A folder of copies apart from the target may be shared by stores whose files have the same
-// name, which the copies' names cannot tell apart: a committed run removes nothing there. In
-// the target's own folder, a file of the operator's whose name merely starts like a copy's is
-// no copy: never counted, never removed.
-TEST(CopiesOfATarget, NoneIsRemovedFromAFolderApartNorIsAnOperatorsLookalikeFile)
+// Two stores whose files have the same name, store B keeping its copies in store A's folder:
+// each store's committed runs rotate only the copies whose records name its own file, wherever
+// they lie, and a file of the operator's whose name merely starts like a copy's is no copy.
+TEST(CopiesOfATarget, TwoStoresSharingACopyFolderNeverRemoveEachOthersCopies)
 {
     SourceFixture s;
     s.exec(QStringLiteral("INSERT INTO TBGRUPO (CONTROLE, GRUPO) VALUES (1, 'Genéricos')"));
-    TargetFixture t;
-    t.tr.commit();
-    t.db.disconnect();
-    const QString nome = QFileInfo(t.path()).fileName();
-    auto grava = [](const QString& caminho) {
-        QFile f(caminho);
-        return f.open(QIODevice::WriteOnly) && f.write("de outra loja") > 0;
+    TargetFixture a, b;
+    for (TargetFixture* t : {&a, &b}) {
+        t->tr.commit();
+        t->db.disconnect();
+    }
+    ASSERT_EQ(QFileInfo(a.path()).fileName(), QFileInfo(b.path()).fileName());
+    const QString pastaA = QFileInfo(a.path()).absolutePath();
+    auto opcoes = [&](const TargetFixture& t, const QString& pasta) {
+        OpcoesLote o = OpcoesLote::ler({QStringLiteral("--destino"), t.path(), QStringLiteral("--grupos"),
+                                        QStringLiteral("gruposprodutos")});
+        o.origem = s.settings();
+        o.pastaCopia = pasta;
+        return o;
     };
-    QTemporaryDir compartilhada;
-    QStringList alheias;
-    for (const char* quando : {"20200101-080000", "20200102-080000", "20200103-080000"}) {
-        alheias << compartilhada.path() + QLatin1Char('/') + nome + QStringLiteral(".copia-") + QLatin1String(quando);
-        ASSERT_TRUE(grava(alheias.last()));
+    auto caminhos = [&](const TargetFixture& t, const QString& pasta) {
+        QStringList r;
+        for (const auto& c : CopiaDestino::copias(t.path(), pasta))
+            r << c.caminho;
+        return r;
+    };
+    const QString parecida = a.path() + QStringLiteral(".copia-antiga");
+    {
+        QFile f(parecida);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("do operador");
     }
-    const QString parecida = QFileInfo(t.path()).absolutePath() + QLatin1Char('/') + nome + QStringLiteral(".copia-antiga");
-    ASSERT_TRUE(grava(parecida));
 
-    OpcoesLote o = OpcoesLote::ler({QStringLiteral("--destino"), t.path(), QStringLiteral("--grupos"),
-                                    QStringLiteral("gruposprodutos"), QStringLiteral("--pasta-copia"),
-                                    compartilhada.path()});
-    o.origem = s.settings();
-    for (int i = 0; i < 2; ++i) {
-        const Resultado r = rodaNoProcesso(o);
+    const Resultado primeiraB = rodaNoProcesso(opcoes(b, pastaA));
+    ESPERA_CODIGO(primeiraB, 0);
+    const QStringList deB = caminhos(b, pastaA);
+    ASSERT_EQ(deB.size(), 1);
+    EXPECT_EQ(caminhos(a, QString()).size(), 0) << "store B's copy was taken for store A's";
+    for (int i = 0; i < 3; ++i) {
+        const Resultado r = rodaNoProcesso(opcoes(a, QString()));
         ESPERA_CODIGO(r, 0);
-        EXPECT_FALSE(r.texto.contains(QStringLiteral("Cópias antigas deste destino removidas"))) << r.texto.toStdString();
+        const QString removidas = r.texto.section(QStringLiteral("removidas"), 1);
+        EXPECT_FALSE(removidas.contains(deB.first() + QLatin1Char('.')) || removidas.contains(deB.first() + QLatin1Char(',')))
+            << r.texto.toStdString();
     }
-    for (const QString& a : alheias)
-        EXPECT_TRUE(QFile::exists(a)) << "another store's copy was removed: " << a.toStdString();
-    EXPECT_EQ(CopiaDestino::copias(t.path(), compartilhada.path()).size(), 5u);
-
-    o.pastaCopia.clear();
-    for (int i = 0; i < 3; ++i)
-        ESPERA_CODIGO(rodaNoProcesso(o), 0);
+    EXPECT_EQ(caminhos(a, QString()).size(), 2);
+    EXPECT_TRUE(QFile::exists(deB.first())) << "store A's run removed store B's only copy";
     EXPECT_TRUE(QFile::exists(parecida)) << "the operator's own file was taken for a copy";
-    EXPECT_EQ(CopiaDestino::copias(t.path(), QString()).size(), 2u);
+
+    // Store B's own copies in that folder are rotated by B's runs, and A's are left alone.
+    const QStringList deA = caminhos(a, QString());
+    for (int i = 0; i < 2; ++i)
+        ESPERA_CODIGO(rodaNoProcesso(opcoes(b, pastaA)), 0);
+    EXPECT_EQ(caminhos(b, pastaA).size(), 2);
+    EXPECT_FALSE(QFile::exists(deB.first()));
+    EXPECT_EQ(caminhos(a, QString()), deA);
 }

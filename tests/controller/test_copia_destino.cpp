@@ -2,10 +2,12 @@
 // or another program holds the file; an interrupted copy leaves nothing behind; a copy and a
 // restore are byte for byte.
 #include "app/salvaguarda/CopiaDestino.h"
+#include "CopiasDeTeste.h"
 #include "common/AppError.h"
 #include "platform/Interrupcao.h"
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <csignal>
 #include <functional>
@@ -59,7 +61,7 @@ TEST(TargetCopy, CopyAndRestoreAreByteForByteAndAFileInUseIsRefused)
     for (int i = 0; i < 3 * (1 << 20) + 17; ++i)
         dados.append(static_cast<char>(i * 31 % 251));
     const QString f = arquivo(d, dados);
-    const QString copia = CopiaDestino::copia(f, QString());
+    const QString copia = copias_de_teste::copia(f);
     EXPECT_TRUE(copia.startsWith(f + QStringLiteral(".copia-"))) << copia.toStdString();
     EXPECT_EQ(le(copia), dados);
     EXPECT_NE(CopiaDestino::nomeCopia(f, QString()), copia) << "a new copy never takes an existing name";
@@ -79,7 +81,7 @@ TEST(TargetCopy, CopyAndRestoreAreByteForByteAndAFileInUseIsRefused)
     const int fd = ::open(QFile::encodeName(f).constData(), O_RDONLY);
     ASSERT_EQ(::flock(fd, LOCK_EX), 0);
     EXPECT_TRUE(CopiaDestino::emUso(f));
-    for (const auto& passo : {std::function<void()>([&] { CopiaDestino::copia(f, QString()); }),
+    for (const auto& passo : {std::function<void()>([&] { copias_de_teste::copia(f); }),
                               std::function<void()>([&] { CopiaDestino::restaura(f, copia); })}) {
         try {
             passo();
@@ -98,7 +100,7 @@ TEST(TargetCopy, AnInterruptedCopyLeavesNothingBehind)
     QTemporaryDir d;
     const QString f = arquivo(d, QByteArray(2 << 20, 'a'));
     Interrupcao::pede(SIGINT);
-    EXPECT_THROW(CopiaDestino::copia(f, QString()), ConversaoInterrompida);
+    EXPECT_THROW(copias_de_teste::copia(f), ConversaoInterrompida);
     Interrupcao::limpa();
     EXPECT_EQ(QDir(d.path()).entryList(QDir::Files), QStringList{QStringLiteral("T.FB")});
 }
@@ -107,14 +109,26 @@ TEST(TargetCopy, TheMarkerNamesTheCopyUntilItIsRemoved)
 {
     QTemporaryDir d;
     const QString f = arquivo(d, "x");
-    EXPECT_FALSE(CopiaDestino::leMarca(f));
-    CopiaDestino::gravaMarca(f, d.path() + QStringLiteral("/T.FB.copia-1"));
-    const auto m = CopiaDestino::leMarca(f);
+    EXPECT_FALSE(copias_de_teste::leMarca(f));
+    const QString copia = copias_de_teste::copia(f);
+    copias_de_teste::marcaDeExecucaoMorta(f, copia);
+    const auto m = copias_de_teste::leMarca(f);
     ASSERT_TRUE(m);
-    EXPECT_EQ(m->copia, d.path() + QStringLiteral("/T.FB.copia-1"));
+    EXPECT_EQ(m->copia, copia);
+    EXPECT_EQ(m->destino, f);
     EXPECT_EQ(m->pid, static_cast<qint64>(::getpid()));
+    EXPECT_EQ(m->tamanho, 1);
     EXPECT_FALSE(m->inicio.isEmpty());
-    CopiaDestino::removeMarca(f);
-    EXPECT_FALSE(CopiaDestino::leMarca(f));
-    EXPECT_EQ(QDir(d.path()).entryList(QDir::Files), QStringList{QStringLiteral("T.FB")});
+    // The net's own copy of a file that is no database is refused only as no database.
+    try {
+        CopiaDestino::validaCopia(*m);
+        ADD_FAILURE() << "no error";
+    } catch (const AppError& e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("A cópia não serve para restaurar"))) << e.message().toStdString();
+    }
+    copias_de_teste::removeMarca(f);
+    EXPECT_FALSE(copias_de_teste::leMarca(f));
+    const QString nome = QFileInfo(copia).fileName();
+    EXPECT_EQ(QDir(d.path()).entryList(QDir::Files),
+              QStringList({QStringLiteral("T.FB"), nome, nome + QStringLiteral(".registro")}));
 }

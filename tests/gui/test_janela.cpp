@@ -1,5 +1,6 @@
 // The main window driven as the operator drives it: controls, focus, run parameters, the checks
 // before a run, "Abrir" on good and bad files, runs through the controller, leaving.
+#include "CopiasDeTeste.h"
 #include "AmbienteQt.h"
 #include "ApoioJanela.h"
 #include "Recorders.h"
@@ -710,8 +711,8 @@ TEST_F(MainWindow, OpeningAFileWhoseRunDidNotEndAsksBeforeRestoringIt)
         SCOPED_TRACE(sim ? "yes" : "no");
         ArquivoDestino arquivo;
         insereCliente(arquivo.caminho, QStringLiteral("ANTES"));
-        const QString copia = CopiaDestino::copia(arquivo.caminho, QString());
-        CopiaDestino::gravaMarca(arquivo.caminho, copia);
+        const QString copia = copias_de_teste::copia(arquivo.caminho);
+        copias_de_teste::marcaDeExecucaoMorta(arquivo.caminho, copia);
         // What a killed run left: the table emptied.
         {
             TargetDatabase db;

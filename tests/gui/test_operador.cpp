@@ -1,5 +1,7 @@
 // What the operator can do from the window beyond the form, on real engines: give the source's
 // login, stop a run, read its summary, and run the check.
+#include "app/salvaguarda/CopiaDestino.h"
+#include "CopiasDeTeste.h"
 #include "AmbienteQt.h"
 #include "ApoioJanela.h"
 #include "Recorders.h"
@@ -431,14 +433,18 @@ TEST_F(Operador, DetailedTextOfACommittedRunHoldsEachGroupsCounts)
 // (all but the two most recent); a failed run removes none.
 TEST_F(Operador, CopiesBeyondTheTwoNewestAreRemovedAfterACommittedRunAndNoneAfterAFailedOne)
 {
-    const QStringList antigas = {t.path() + QStringLiteral(".copia-20200101-000000"),
-                                 t.path() + QStringLiteral(".copia-20200102-000000"),
-                                 t.path() + QStringLiteral(".copia-20200103-000000")};
-    for (const QString& c : antigas)
-        ASSERT_TRUE(QFile::copy(t.path(), c));
+    // Three earlier copies the net took (each with its record), and a file that only looks
+    // like one: no record names the target in it, so it is never counted nor removed.
+    QStringList antigas;
+    for (int i = 0; i < 3; ++i)
+        antigas << copias_de_teste::copia(t.path());
+    const QString parecida = t.path() + QStringLiteral(".copia-20200101-000000");
+    ASSERT_TRUE(QFile::copy(t.path(), parecida));
     const auto copias = [&] {
-        QDir d = QFileInfo(t.path()).dir();
-        return d.entryList({QFileInfo(t.path()).fileName() + QStringLiteral(".copia-*")}, QDir::Files, QDir::Name);
+        QStringList r;
+        for (const auto& c : CopiaDestino::copias(t.path(), QString()))
+            r << QFileInfo(c.caminho).fileName();
+        return r;
     };
     s.exec(QStringLiteral("UPDATE TBESTOQUE SET PRECOVENDA = '8,90abc' WHERE CONTROLE = 2"));
     janela.btnAbrir->click();
@@ -455,8 +461,11 @@ TEST_F(Operador, CopiesBeyondTheTwoNewestAreRemovedAfterACommittedRunAndNoneAfte
     EXPECT_TRUE(d.contains(QStringLiteral("cópias antigas removidas: ") + antigas.join(QStringLiteral(", "))));
     const QStringList ficaram = copias();
     ASSERT_EQ(ficaram.size(), 2) << ficaram.join(QLatin1Char(' ')).toStdString();
-    for (const QString& c : antigas)
+    for (const QString& c : antigas) {
         EXPECT_FALSE(QFileInfo::exists(c)) << c.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(CopiaDestino::caminhoRegistro(c))) << c.toStdString();
+    }
+    EXPECT_TRUE(QFileInfo::exists(parecida)) << "a file the net did not write was removed";
 }
 
 // "Verificar" on a source with three rows bad in three ways: the table lists all three, sorts,

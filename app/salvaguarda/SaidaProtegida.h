@@ -1,0 +1,18 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+
+// The files a run or a check writes for the operator (the check's report, the run's summary):
+// never over what the safety net guards, never half written, and no more readable than the
+// target whose customers they name.
+class SaidaProtegida {
+public:
+    // Why `saida`, given as `opcao`, may not be written for this target: it names the target,
+    // its marker or one of its copies, by any name. Empty when it may.
+    static QString recusa(const QString& opcao, const QString& saida, const QString& destino, const QString& pastaCopia);
+    // Writes the bytes under a temporary name beside `saida` and renames it into place; its
+    // permission bits are the target's read and write bits (at most 0600 when others cannot
+    // read the target; 0600 when the target cannot be looked at). Answers why it could not,
+    // empty when it did.
+    static QString grava(const QString& saida, const QByteArray& dados, const QString& destino);
+};
