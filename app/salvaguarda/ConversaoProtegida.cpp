@@ -144,7 +144,10 @@ bool TConversaoProtegida::FEfetuaConversao(const ListaParametros& MParams, Sourc
     try {
         Interrupcao::verifica();
         if (const PendenciaDestino pendencia(destino); pendencia.estado() != PendenciaDestino::Estado::Nenhuma)
-            return falhaAntes(pendencia.texto(), Barra);
+            return falhaAntes(pendencia.estado() == PendenciaDestino::Estado::MarcaDanificada
+                                  ? pendencia.texto() + QChar(13) + pendencia.conselho()
+                                  : pendencia.texto(),
+                              Barra);
         if (m_controlador.usaPreenchedoresReais() && !chaves.isEmpty()) {
             std::vector<EstruturaConversao::Falta> faltas;
             try {
