@@ -255,6 +255,7 @@ void ExecucaoLote::gravaResumoJson(const QString& arquivo, double segundos, doub
              QJsonObject{{QStringLiteral("corrigidos"), r.codificacaoDupla.repaired},
                          {QStringLiteral("soEmParte"), r.codificacaoDupla.partial},
                          {QStringLiteral("naoCorrigidos"), r.codificacaoDupla.unrepaired}}},
+            {QStringLiteral("controlesRemovidos"), r.controlesRemovidos},
             {QStringLiteral("segundos"), r.segundos}});
     }
     const QJsonObject resumo{
