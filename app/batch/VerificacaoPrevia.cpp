@@ -536,6 +536,11 @@ void VerificacaoPrevia::codigosRepetidos(TargetDatabase& db, const std::vector<T
     }
 }
 
+namespace {
+// The target side stops at a refusal already reported.
+struct Recusado {};
+}  // namespace
+
 int VerificacaoPrevia::executar(std::FILE* out)
 {
     m_achados.clear();
@@ -573,6 +578,14 @@ int VerificacaoPrevia::executar(std::FILE* out)
         destino.setUserName(m_opcoes.usuarioDestino);
         destino.setPassword(m_opcoes.senhaDestino);
         try {
+            // What a run refuses before touching anything; a target that is no regular file (or
+            // cannot be found by its name) is read no further.
+            const QStringList recusas = VerificacaoDestino::recusas(m_opcoes.destino, m_opcoes.pastaCopia, m_opcoes.semCopia);
+            for (const QString& recusa : recusas)
+                achado(true, QStringLiteral("destino"), recusa);
+            const bool comum = QFileInfo(m_opcoes.destino).isFile();
+            if (!comum && !recusas.isEmpty())
+                throw Recusado();
             if (!QFileInfo::exists(m_opcoes.destino))
                 throw AppError(QStringLiteral("arquivo não encontrado: ") + m_opcoes.destino);
             // What the safety net of a run will meet: a pending run, the file held, writing to
@@ -584,6 +597,7 @@ int VerificacaoPrevia::executar(std::FILE* out)
             QFile::setPermissions(copia, QFile::ReadOwner | QFile::WriteOwner);
             destino.connect();
             destinoOk = verificaDestino(destino);
+        } catch (const Recusado&) {
         } catch (const AppError& e) {
             // The server names the file it opened: name the operator's.
             achado(true, QStringLiteral("destino"),
