@@ -103,6 +103,18 @@ TEST_F(ControlText, TheRunRefusesEachControlCharacterAndRestoresTheTarget)
         EXPECT_FALSE(temControleCru(r.texto));
         esperaComoAntes(t, primeira.antes);
     }
+    // The runner of its own, as a terminal gets its bytes: a NUL and an ESC in one value, and
+    // the message still reaches its end.
+    s.exec(QStringLiteral("DELETE FROM TBCLIENTES WHERE CONTROLE = '9'"));
+    insereCliente(QStringLiteral("9"), "NOME", QStringLiteral("Ana") + QChar(0) + QStringLiteral("\x1b[2J"));
+    t.db.disconnect();
+    const Resultado r = rodaComoProcesso(argumentos(primeira.o), {});
+    EXPECT_EQ(r.codigo, 1) << r.texto.toStdString();
+    EXPECT_TRUE(r.texto.contains(QStringLiteral("campo NOME, valor \"Ana<U+0000><U+001B>[2J\"")));
+    EXPECT_TRUE(r.texto.contains(QStringLiteral("(tabela TBCLIENTES, CONTROLE 9)")));
+    EXPECT_TRUE(r.texto.contains(QStringLiteral("O destino foi restaurado"))) << r.texto.toStdString();
+    EXPECT_FALSE(temControleCru(r.texto)) << r.texto.toStdString();
+    esperaComoAntes(t, primeira.antes);
 }
 
 // With --remove-controles the same values are stored without them (tab and line breaks inside a
@@ -304,5 +316,22 @@ TEST_F(ControlText, TargetsTheNetRefusesBeforeTouchingAnything)
         alvo.close();
         QDir(CopiaDestino::caminhoMarca(t.path())).removeRecursively();
     }
+    // The check of a runner of its own on a FIFO ends, and says why.
+    const Resultado fifo = rodaComoProcesso(
+        argumentos(primeira.o) + QStringList{QStringLiteral("--check"), QStringLiteral("--destino"),
+                                             pasta.filePath(QStringLiteral("FIFO.FB"))},
+        {}, 60000);
+    EXPECT_EQ(fifo.codigo, 1) << fifo.texto.toStdString();
+    EXPECT_TRUE(fifo.texto.contains(QStringLiteral("não é um arquivo comum"))) << fifo.texto.toStdString();
+
+    // The copy's folder given by --pasta-copia is the one the check tries a file in.
+    OpcoesLote verifica = primeira.o;
+    verifica.verificar = true;
+    verifica.pastaCopia = QStringLiteral("/proc");
+    Saida out;
+    VerificacaoPrevia v(verifica);
+    EXPECT_EQ(v.executar(out.f), 1);
+    EXPECT_TRUE(out.texto().contains(QStringLiteral("a cópia do destino não pode ser gravada na pasta /proc")))
+        << out.texto().toStdString();
     esperaComoAntes(t, primeira.antes);
 }
