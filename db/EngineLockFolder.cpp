@@ -34,8 +34,8 @@ QString EngineLockFolder::problem(const QString& folder)
 
 QString EngineLockFolder::sentence(const QString& folder, const QString& cause)
 {
-    return QStringLiteral("o banco de dados não poderia abrir o destino: a pasta de travas do banco de dados %1 %2. "
-                          "Peça ao administrador que a libere (sudo chmod 1777 %1) ou aponte a variável "
+    return QStringLiteral("a pasta de travas do banco de dados %1 %2, e sem ela o banco de dados não abre o "
+                          "destino. Peça ao administrador que a libere (sudo chmod 1777 %1) ou aponte a variável "
                           "FIREBIRD_LOCK para uma pasta que este usuário possa gravar (por exemplo: "
                           "export FIREBIRD_LOCK=$HOME/.firebird-travas) e tente de novo")
         .arg(folder, cause.startsWith(QStringLiteral("não ")) ? cause : QStringLiteral("está ") + cause);

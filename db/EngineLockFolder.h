@@ -10,6 +10,7 @@ public:
     // Why this user cannot use the folder (it cannot be written, or it is missing and cannot be
     // created), or empty when it can.
     static QString problem(const QString& folder);
-    // The operator's sentence for that problem: the folder, the cause, and what to do.
+    // The operator's sentence for that problem (no final stop): the folder, the cause, and what
+    // to do.
     static QString sentence(const QString& folder, const QString& cause);
 };

@@ -141,5 +141,5 @@ TEST(EngineLockFolder, NamesTheFolderAnOperatorCannotWriteAndTheWayOut)
     EXPECT_TRUE(frase.contains(travas));
     EXPECT_TRUE(frase.contains(QStringLiteral("FIREBIRD_LOCK")));
     EXPECT_TRUE(frase.contains(QStringLiteral("chmod")));
-    EXPECT_TRUE(frase.contains(QStringLiteral("não poderia abrir o destino")));
+    EXPECT_TRUE(frase.contains(QStringLiteral("não abre o destino")));
 }
