@@ -35,6 +35,10 @@ QString MensagemServidor::origem(const QString& texto, unsigned codigo)
     case 2006: case 2013:
         frase = QStringLiteral("a conexão com o servidor caiu.");
         break;
+    case 2008:  // out of memory in the client, while reading rows (std::bad_alloc)
+        frase = QStringLiteral("a memória acabou ao ler as linhas: libere memória ou aumente o limite do processo "
+                               "(ulimit -v) e tente de novo.");
+        break;
     default:
         break;
     }

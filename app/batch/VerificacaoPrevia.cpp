@@ -36,6 +36,10 @@ void VerificacaoPrevia::achado(Achado a)
     a.valor = VisibleText::escape(a.valor, VisibleText::Kind::Value);
     a.controle = VisibleText::escape(a.controle, VisibleText::Kind::Value);
     a.problema = VisibleText::escape(a.problema);
+    a.tipo = VisibleText::escape(a.tipo);
+    a.tabela = VisibleText::escape(a.tabela, VisibleText::Kind::Value);
+    a.campo = VisibleText::escape(a.campo, VisibleText::Kind::Value);
+    a.onde = VisibleText::escape(a.onde, VisibleText::Kind::Value);
     if (!a.onde.isEmpty()) {
         m_achados.push_back(std::move(a));
         return;

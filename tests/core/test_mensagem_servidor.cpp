@@ -81,6 +81,7 @@ TEST(ServerMessage, SourceSideAndTheClientsNumberChooseTheSentence)
               QStringLiteral("Banco de origem: o servidor recusou o usuário ou a senha. Access denied for user 'x'@'localhost'"));
     EXPECT_EQ(MensagemServidor::origem(QStringLiteral("Table 'p.T' doesn't exist"), 1146),
               QStringLiteral("Banco de origem: Table 'p.T' doesn't exist"));
+    EXPECT_TRUE(MensagemServidor::origem(QStringLiteral("std::bad_alloc"), 2008).contains(QStringLiteral("ulimit -v")));
     // A real refused login, on the sandbox server.
     SourceSettings s;
     s.socket = SourceFixture::socket();
