@@ -3,6 +3,8 @@
 #include "app/batch/OpcoesLote.h"
 #include "app/batch/VerificacaoPrevia.h"
 #include "common/AppError.h"
+#include "common/ExceptionText.h"
+#include "common/VisibleText.h"
 #include "common/Version.h"
 #include "db/TargetDatabase.h"
 #include "platform/Interrupcao.h"
@@ -50,7 +52,8 @@ int main(int argc, char** argv)
     try {
         opcoes = OpcoesLote::ler(argumentos.mid(1));
     } catch (const AppError& e) {
-        std::fprintf(stderr, "%s\n\n%s", e.message().toUtf8().constData(), OpcoesLote::uso().toUtf8().constData());
+        std::fprintf(stderr, "%s\n\n%s", VisibleText::escape(e.message()).toUtf8().constData(),
+                     OpcoesLote::uso().toUtf8().constData());
         return 2;
     }
     if (opcoes.ajuda) {
@@ -61,7 +64,16 @@ int main(int argc, char** argv)
         std::printf("FarmaciaOstrevoLote %s\n", kProjectVersion);
         return 0;
     }
-    if (opcoes.verificar)
-        return VerificacaoPrevia(opcoes).executar(stdout);
-    return ExecucaoLote(opcoes).executar(stdout, isatty(fileno(stdout)) != 0);
+    // A limit reached outside the run itself (the run's own part restores the target and says
+    // why): memory, threads or open files ran out before anything was written, or the check
+    // could not end. Said in words, with what to do, and never as an abort.
+    try {
+        if (opcoes.verificar)
+            return VerificacaoPrevia(opcoes).executar(stdout);
+        return ExecucaoLote(opcoes).executar(stdout, isatty(fileno(stdout)) != 0);
+    } catch (const std::exception& e) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "%s\n", VisibleText::escape(ExceptionText::of(e)).replace(QChar(13), QChar(10)).toUtf8().constData());
+        return 2;
+    }
 }

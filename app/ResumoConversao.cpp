@@ -40,19 +40,25 @@ public:
         if (m_aoIniciar)
             m_aoIniciar();
         // The double-encoded texts this group read, whether it ends well or not.
+        // So are the control characters it removed.
         struct Fim {
             const std::function<void()>& f;
             DoubleEncodedCounts& contagem;
             const DoubleEncodedCounts& conexao;
             const DoubleEncodedCounts antes;
+            qint64& removidos;
+            const qint64& removidosConexao;
+            const qint64 removidosAntes;
             ~Fim()
             {
                 contagem = {conexao.repaired - antes.repaired, conexao.unrepaired - antes.unrepaired,
                             conexao.partial - antes.partial};
+                removidos = removidosConexao - removidosAntes;
                 if (f)
                     f();
             }
-        } fim{m_aoTerminar, m_resumo.codificacaoDupla, o.doubleEncoded(), o.doubleEncoded()};
+        } fim{m_aoTerminar, m_resumo.codificacaoDupla, o.doubleEncoded(), o.doubleEncoded(),
+              m_resumo.controlesRemovidos, o.controlsRemoved(), o.controlsRemoved()};
         try {
             m_real->preenche(o, d, b, l);
         } catch (...) {
@@ -171,5 +177,10 @@ QStringList ResumoConversao::linhas(const std::vector<Grupo>& grupos, const Refe
                                 "(a verificação lista cada um)")
                      .arg(duplos.partial)
                      .arg(duplos.unrepaired));
+    qint64 removidos = 0;
+    for (const Grupo& r : grupos)
+        removidos += r.controlesRemovidos;
+    if (removidos > 0)
+        t.append(QStringLiteral("caracteres de controle removidos dos textos ao ler (--remove-controles): %1").arg(removidos));
     return t;
 }

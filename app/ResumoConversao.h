@@ -26,6 +26,7 @@ public:
         bool falhou = false;
         qint64 linhasConvertidas = -1;  // rows written before the failed one; -1: no failure
         DoubleEncodedCounts codificacaoDupla;  // double-encoded texts of the rows read
+        qint64 controlesRemovidos = 0;         // control characters removed from the texts read
     };
 
     // Reference rows the lookups inserted during the run.

@@ -2,6 +2,7 @@
 #include "app/ListaParametros.h"
 #include "conversion/classConversao.h"
 #include "common/AppError.h"
+#include "common/ExceptionText.h"
 #include "platform/Gauge.h"
 #include "platform/Platform.h"
 
@@ -48,11 +49,8 @@ bool TClassesConversaoController::FEfetuaConversao(const ListaParametros& MParam
         resultado = true;
         Barra.setPosition(0);
     } catch (const std::exception& e) {
-        QString motivo;
-        if (auto* app = dynamic_cast<const AppError*>(&e))
-            motivo = app->message();
-        else
-            motivo = QString::fromUtf8(e.what());
+        // A limit the system reached (memory, threads) is worded too: what ran out, what to do.
+        QString motivo = ExceptionText::of(e);
         try {
             conversao.PCancelaTransacao(Transacao);
         } catch (const std::exception& r) {

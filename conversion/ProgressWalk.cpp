@@ -1,6 +1,7 @@
 #include "conversion/ProgressWalk.h"
 #include "conversion/ColetorEnsaio.h"
 #include "common/AppError.h"
+#include "common/VisibleText.h"
 #include "db/SourceQuery.h"
 #include "platform/Gauge.h"
 #include "platform/Platform.h"
@@ -13,8 +14,9 @@ ProgressWalk::ProgressWalk(Gauge& barra, ProgressLabel& label, QString prefix, Q
 
 QString ProgressWalk::chave(const SourceQuery& query)
 {
+    // As it came: a key holding a control character is still named (escaped where shown).
     try {
-        return query.fieldText(QStringLiteral("CONTROLE"));
+        return query.field(QStringLiteral("CONTROLE")).asString();
     } catch (const AppError&) {
         return QString();
     }
@@ -30,7 +32,7 @@ QString ProgressWalk::chaveLegivel(QString key)
     if (key.size() > 60)
         key = key.left(60) + QStringLiteral("...");
     if (!plain)
-        key = QLatin1Char('\'') + key + QLatin1Char('\'');
+        key = QLatin1Char('\'') + VisibleText::escape(key, VisibleText::Kind::Value) + QLatin1Char('\'');
     return key;
 }
 
@@ -38,7 +40,7 @@ QString ProgressWalk::rowContext(const QString& sourceTable, const SourceQuery& 
 {
     QString key;
     try {
-        key = query.fieldText(QStringLiteral("CONTROLE"));
+        key = query.field(QStringLiteral("CONTROLE")).asString();
     } catch (const AppError&) {
         return QStringLiteral(" (tabela ") + sourceTable + QLatin1Char(')');
     }

@@ -6,6 +6,7 @@
 #include "conversion/TextRules.h"
 #include "conversion/classConversao.h"
 #include "common/AppError.h"
+#include "common/VisibleText.h"
 #include "platform/Platform.h"
 #include <utility>
 #include <vector>
@@ -45,7 +46,7 @@ void exigeDigitos(const QString& codigo, const QString& nome)
     for (const QChar ch : codigo)
         if (ch.unicode() < '0' || ch.unicode() > '9')
             throw AppError(QStringLiteral("Código de %1 '%2' inválido: só pode conter dígitos.")
-                               .arg(nome, codigo));
+                               .arg(nome, VisibleText::escape(codigo, VisibleText::Kind::Value)));
 }
 
 // A reference row found by its key or created with the next code, given by the exact texts

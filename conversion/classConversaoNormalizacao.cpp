@@ -2,6 +2,7 @@
 #include "conversion/TextRules.h"
 #include "conversion/classConversao.h"
 #include "common/AppError.h"
+#include "common/VisibleText.h"
 #include "db/FieldValue.h"
 #include "common/RegionalFormat.h"
 #include <algorithm>
@@ -12,8 +13,10 @@ QString TConversao::codigoZerado(const QString& limpo, int largura, const QStrin
 {
     if (limpo.size() > largura)
         throw AppError(QStringLiteral("%1 '%2'%3 tem mais de %4 caracteres.")
-                           .arg(campo, limpo,
-                                lido == limpo ? QString() : QStringLiteral(" (na origem: '%1')").arg(lido))
+                           .arg(campo, VisibleText::escape(limpo, VisibleText::Kind::Value),
+                                lido == limpo ? QString()
+                                              : QStringLiteral(" (na origem: '%1')")
+                                                    .arg(VisibleText::escape(lido, VisibleText::Kind::Value)))
                            .arg(largura));
     return StrZero(limpo, largura);
 }

@@ -1,6 +1,7 @@
 #include "db/FieldValue.h"
 #include "common/AppError.h"
 #include "common/RegionalFormat.h"
+#include "common/VisibleText.h"
 #include <cmath>
 
 QDateTime FieldValue::zeroDate() { return QDateTime(QDate(1899, 12, 30), QTime(0, 0), Qt::UTC); }
@@ -56,14 +57,14 @@ qint64 FieldValue::asInteger() const
     default:
         break;
     }
-    throw AppError(QStringLiteral("'%1' não é um valor inteiro válido").arg(m_value.toString()));
+    throw AppError(QStringLiteral("'%1' não é um valor inteiro válido").arg(VisibleText::escape(m_value.toString(), VisibleText::Kind::Value)));
 }
 
 double FieldValue::asFloat() const
 {
     if (const std::optional<double> v = toFloat())
         return *v;
-    throw AppError(QStringLiteral("'%1' não é um valor numérico válido").arg(m_value.toString()));
+    throw AppError(QStringLiteral("'%1' não é um valor numérico válido").arg(VisibleText::escape(m_value.toString(), VisibleText::Kind::Value)));
 }
 
 std::optional<double> FieldValue::toFloat() const
@@ -111,5 +112,5 @@ QDateTime FieldValue::asDateTime() const
         const qint64 ms = static_cast<qint64>(std::llround(days * 86400000.0));
         return zeroDate().addMSecs(ms);
     }
-    throw AppError(QStringLiteral("'%1' não é uma data válida").arg(m_value.toString()));
+    throw AppError(QStringLiteral("'%1' não é uma data válida").arg(VisibleText::escape(m_value.toString(), VisibleText::Kind::Value)));
 }

@@ -1,4 +1,5 @@
 #include "db/MensagemServidor.h"
+#include "db/EngineLockFolder.h"
 
 const QString& MensagemServidor::prefixoOrigem()
 {
@@ -34,6 +35,10 @@ QString MensagemServidor::origem(const QString& texto, unsigned codigo)
     case 2006: case 2013:
         frase = QStringLiteral("a conexão com o servidor caiu.");
         break;
+    case 2008:  // out of memory in the client, while reading rows (std::bad_alloc)
+        frase = QStringLiteral("a memória acabou ao ler as linhas: libere memória ou aumente o limite do processo "
+                               "(ulimit -v) e tente de novo.");
+        break;
     default:
         break;
     }
@@ -46,8 +51,24 @@ QString MensagemServidor::destino(const QString& texto)
         const char* trecho;
         const char* frase;
     };
-    // The engine's texts for the failures an operator meets when choosing a file.
+    // A file of the engine's lock folder it could not open: the folder is the cause, not the target.
+    const QString travas = EngineLockFolder::path();
+    if (texto.contains(travas + QLatin1Char('/')) &&
+        (texto.contains(QLatin1String("Permission denied")) || texto.contains(QLatin1String("Read-only file system"))))
+        return prefixoDestino() +
+               EngineLockFolder::sentence(travas, QStringLiteral("sem permissão de gravação para este usuário")) +
+               QStringLiteral(". ") + texto;
+    static const char* const kMemoria =
+        "a memória acabou (ou o limite de linhas de execução): libere memória ou aumente o limite do processo "
+        "(ulimit -v, ulimit -u) e tente de novo.";
+    // The engine's texts for the failures an operator meets when choosing a file, and for the
+    // limits of the process (memory, threads, open files) it meets first.
     static const Caso casos[] = {
+        {"Too many open files", "acabou o limite de arquivos abertos do processo: aumente-o (ulimit -n) e tente de novo."},
+        {"pthread_create failed", kMemoria},
+        {"unable to allocate memory", kMemoria},
+        {"cannot start garbage collector thread", kMemoria},
+        {"Resource temporarily unavailable", kMemoria},
         {"No such file or directory", "o arquivo não existe."},
         {"Is a directory", "o caminho é uma pasta, não um arquivo."},
         {"is not a valid database", "o arquivo não é um banco de dados."},

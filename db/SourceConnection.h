@@ -14,6 +14,9 @@ struct SourceSettings {
     unsigned connectTimeout = 60;  // seconds
     // Double-encoded texts (DoubleEncoding) are read repaired; off, they are read as sent.
     bool repairDoubleEncoding = true;
+    // Control characters in texts (C0 but tab, CR and LF; DEL) are removed as the rows are read;
+    // off, a text holding one is refused where it is read (SourceQuery::fieldText).
+    bool removeControls = false;
 };
 
 // The double-encoded texts of the rows read on a connection (see DoubleEncoding).
@@ -52,15 +55,18 @@ public:
 
     // Counted as the rows are taken, for the run's summary.
     DoubleEncodedCounts& doubleEncoded() { return m_doubleEncoded; }
+    // Control characters removed from the texts read (SourceSettings::removeControls).
+    qint64& controlsRemoved() { return m_controlsRemoved; }
     // The check's trial run only: a value that cannot be read as a number or date reads as NULL
-    // does (the check names it from its own reading of the rows), so the trial goes on to the
-    // other fields of the row.
+    // does, and a text holding a control character is handed out as it stands (the check names
+    // both from its own reading of the rows), so the trial goes on to the other fields of the row.
     void setLenientReading(bool lenient) { m_lenient = lenient; }
     bool lenientReading() const { return m_lenient; }
 
 private:
     SourceSettings m_settings;
     DoubleEncodedCounts m_doubleEncoded;
+    qint64 m_controlsRemoved = 0;
     bool m_lenient = false;
     st_mysql* m_handle = nullptr;
     bool m_lost = false;

@@ -1,5 +1,6 @@
 #include "db/SourceQuery.h"
 #include "common/AppError.h"
+#include "common/VisibleText.h"
 #include "db/MensagemServidor.h"
 #include "db/SourceConnection.h"
 #include "db/SourceCallWatch.h"
@@ -268,7 +269,8 @@ void SourceQuery::open()
         types[i] = fields[i].type;
     }
     m_reader = std::make_unique<SourceRowReader>(m_result, h, std::move(types),
-                                                 m_connection.settings().repairDoubleEncoding);
+                                                 m_connection.settings().repairDoubleEncoding, 64,
+                                                 m_connection.settings().removeControls);
     m_eof = false;
     fetch();
 }
@@ -284,6 +286,7 @@ void SourceQuery::close()
     m_eof = true;
     m_row.clear();
     m_fixes.clear();
+    m_controls.clear();
 }
 
 int SourceQuery::recordCount() const
@@ -314,6 +317,7 @@ void SourceQuery::fetch()
         throw;
     }
     m_fixes.clear();
+    m_controls.clear();
     if (item.end) {
         m_eof = true;
         m_row.clear();
@@ -331,6 +335,34 @@ void SourceQuery::fetch()
         (m.applied ? counts.repaired : m.repaired.isEmpty() ? counts.partial : counts.unrepaired)++;
         m_fixes.push_back({m_names.value(m.column), std::move(m.sent), std::move(m.repaired), m.applied});
     }
+    for (SourceRowReader::ControlMark& m : item.controls) {
+        m_connection.controlsRemoved() += m.removed;
+        m_controls.push_back({m_names.value(m.column), std::move(m.sent), m.removed});
+    }
+}
+
+QString SourceQuery::controlMessage(const QString& field, const QString& value)
+{
+    qsizetype i = 0;
+    while (i < value.size() && !SourceRowReader::isControl(value[i]))
+        ++i;
+    const ushort code = i < value.size() ? value[i].unicode() : 0;
+    return QStringLiteral("O caractere de controle U+%1 não é gravado no banco de destino: campo %2, valor \"%3\". "
+                          "Corrija o valor na origem (o executor em lote os remove com --remove-controles).")
+        .arg(QString::number(code, 16).toUpper().rightJustified(4, QLatin1Char('0')), field,
+             VisibleText::escape(value.left(200), VisibleText::Kind::Value));
+}
+
+QString SourceQuery::fieldText(const QString& name) const
+{
+    const FieldValue v = field(name);
+    if (m_controls.empty() || m_connection.lenientReading())
+        return v.asString();
+    const QString upper = name.toUpper();
+    for (const ControlText& c : m_controls)
+        if (c.removed == 0 && c.field == upper)
+            throw AppError(controlMessage(c.field, c.sent));
+    return v.asString();
 }
 
 FieldValue SourceQuery::field(const QString& name) const

@@ -34,7 +34,9 @@ public:
     int recordCount() const;
 
     FieldValue field(const QString& name) const;
-    QString fieldText(const QString& name) const { return field(name).asString(); }
+    // A text holding a control character (SourceRowReader::isControl) raises AppError naming the
+    // field and the value, unless the connection reads leniently (the check's own readings).
+    QString fieldText(const QString& name) const;
     // A value that cannot be read as asked raises AppError naming the field.
     qint64 fieldInteger(const QString& name) const;
     double fieldFloat(const QString& name) const;
@@ -49,6 +51,16 @@ public:
         bool applied;      // the row holds the repaired text
     };
     const std::vector<TextFix>& textFixes() const { return m_fixes; }
+
+    // The texts of the current row that held control characters, as they came.
+    struct ControlText {
+        QString field;  // upper-cased column name
+        QString sent;
+        int removed;    // characters removed (SourceSettings::removeControls); 0: the row holds them
+    };
+    const std::vector<ControlText>& controlTexts() const { return m_controls; }
+    // The run's refusal of such a text: "O caractere de controle U+0001 … campo C, valor "…" …".
+    static QString controlMessage(const QString& field, const QString& value);
 
     // The count statement for a select text; raises AppError for texts it cannot count.
     static QString countStatement(const QString& selectText);
@@ -65,4 +77,5 @@ private:
     QStringList m_names;            // upper-cased, by index
     std::vector<FieldValue> m_row;
     std::vector<TextFix> m_fixes;
+    std::vector<ControlText> m_controls;
 };

@@ -89,9 +89,35 @@ void SourceRowReader::markText(Item& item, size_t column) const
     item.marks.push_back(std::move(m));
 }
 
+void SourceRowReader::markControls(Item& item, size_t column) const
+{
+    // After the repair: a double-encoded text is judged by the text meant.
+    const QString text = item.row[column].asString();
+    qsizetype first = 0;
+    while (first < text.size() && !isControl(text[first]))
+        ++first;
+    if (first == text.size())
+        return;
+    ControlMark m;
+    m.column = static_cast<int>(column);
+    m.sent = text;
+    if (m_removeControls) {
+        QString kept = text.left(first);
+        for (qsizetype i = first; i < text.size(); ++i) {
+            if (isControl(text[i]))
+                ++m.removed;
+            else
+                kept.append(text[i]);
+        }
+        item.row[column] = FieldValue::text(kept);
+    }
+    item.controls.push_back(std::move(m));
+}
+
 SourceRowReader::SourceRowReader(st_mysql_res* result, st_mysql* handle, std::vector<int> types, bool repairText,
-                                 size_t capacity)
+                                 size_t capacity, bool removeControls)
     : m_result(result), m_handle(handle), m_types(std::move(types)), m_repairText(repairText),
+      m_removeControls(removeControls),
       m_capacity(capacity ? capacity : 1),
       m_thread(&SourceRowReader::produce, this)
 {
@@ -168,8 +194,10 @@ void SourceRowReader::produce()
                 item.row.reserve(m_types.size());
                 for (size_t i = 0; i < m_types.size(); ++i) {
                     item.row.push_back(row[i] ? decode(row[i], lengths[i], m_types[i]) : FieldValue::null());
-                    if (row[i] && isText(m_types[i]))
+                    if (row[i] && isText(m_types[i])) {
                         markText(item, i);
+                        markControls(item, i);
+                    }
                 }
             }
         } catch (const std::exception& e) {

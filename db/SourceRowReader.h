@@ -25,9 +25,17 @@ public:
         QString repaired;  // empty when the text is only partly double-encoded
         bool applied = false;
     };
+    // A text of the row holding control characters (C0 but tab, CR and LF; DEL): its column and
+    // the text as it came; with removeControls the row holds it without them.
+    struct ControlMark {
+        int column = 0;
+        QString sent;
+        int removed = 0;  // characters removed (removeControls), else 0
+    };
     struct Item {
         std::vector<FieldValue> row;
         std::vector<TextMark> marks;
+        std::vector<ControlMark> controls;
         bool end = false;
         unsigned errorCode = 0;  // 0: the stream ended normally
         QString errorText;
@@ -35,8 +43,16 @@ public:
     };
 
     // repairText: a double-encoded text is handed out repaired (and marked either way).
+    // removeControls: a text's control characters are removed (and marked either way).
     SourceRowReader(st_mysql_res* result, st_mysql* handle, std::vector<int> types, bool repairText = true,
-                    size_t capacity = 64);
+                    size_t capacity = 64, bool removeControls = false);
+    // A character a text may not hold: C0 but tab, CR and LF, and DEL. C1 characters are left to
+    // the target's character set, which refuses them with the reason (see Win1252::causa).
+    static bool isControl(QChar c)
+    {
+        const char16_t u = c.unicode();
+        return (u < 0x20 && u != u'\t' && u != u'\r' && u != u'\n') || u == 0x7F;
+    }
     ~SourceRowReader();
     SourceRowReader(const SourceRowReader&) = delete;
     SourceRowReader& operator=(const SourceRowReader&) = delete;
@@ -53,11 +69,13 @@ public:
 private:
     void produce();
     void markText(Item& item, size_t column) const;
+    void markControls(Item& item, size_t column) const;
     void cancel();
     st_mysql_res* m_result;
     st_mysql* m_handle;
     std::vector<int> m_types;
     bool m_repairText;
+    bool m_removeControls;
     size_t m_capacity;
     std::mutex m_mutex;
     std::condition_variable m_changed;

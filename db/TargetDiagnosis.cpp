@@ -1,5 +1,6 @@
 #include "db/TargetDiagnosis.h"
 #include "common/AppError.h"
+#include "common/VisibleText.h"
 #include "db/FbClient.h"
 #include "db/SqlText.h"
 #include "db/Win1252.h"
@@ -28,7 +29,7 @@ QByteArray encodeStatement(const QString& text, bool substitui)
                                       "caracteres WIN1252)%4: %2\"%3\"")
                            .arg(Win1252::codePoint(text, pos),
                                 column.isEmpty() ? QString() : QStringLiteral("campo ") + column + QStringLiteral(", valor "),
-                                value.left(200), Win1252::causa(text[pos])));
+                                VisibleText::escape(value.left(200), VisibleText::Kind::Value), Win1252::causa(text[pos])));
     }
 }
 
@@ -69,8 +70,10 @@ QString refusedValue(IAttachment* attachment, ITransaction* tra, unsigned dialec
                 ++first;
             const Span lit = literalAt(text, first);
             const QString shown = lit.start >= 0 && lit.end - lit.start == value.size()
-                                      ? QLatin1Char('"') + literalValue(text, lit).left(200) + QLatin1Char('"')
-                                      : value;
+                                      ? QLatin1Char('"') +
+                                            VisibleText::escape(literalValue(text, lit).left(200), VisibleText::Kind::Value) +
+                                            QLatin1Char('"')
+                                      : VisibleText::escape(value, VisibleText::Kind::Value);
             return QStringLiteral(" (campo ") + column + QStringLiteral(", valor ") + shown + QLatin1Char(')');
         }
     }

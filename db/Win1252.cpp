@@ -1,5 +1,6 @@
 #include "db/Win1252.h"
 #include "common/AppError.h"
+#include "common/VisibleText.h"
 
 namespace {
 // Codes 0x80 to 0x9F; 0 marks the five codes that the set leaves undefined.
@@ -49,7 +50,7 @@ QByteArray Win1252::encode(const QString& text, bool substitui)
             throw AppError(QStringLiteral("O caractere %1 na posição %2 não pode ser gravado no banco de destino (conjunto de caracteres WIN1252)%4: \"%3\"")
                                .arg(codePoint(text, static_cast<int>(i)))
                                .arg(i + 1)
-                               .arg(text.left(200), causa(QChar(p[i]))));
+                               .arg(VisibleText::escape(text.left(200), VisibleText::Kind::Value), causa(QChar(p[i]))));
         }
         o[i] = static_cast<char>(code);
     }

@@ -4,6 +4,7 @@
 #include "app/salvaguarda/EstruturaConversao.h"
 #include "app/salvaguarda/PendenciaDestino.h"
 #include "app/salvaguarda/SaidaProtegida.h"
+#include "app/salvaguarda/VerificacaoDestino.h"
 #include "app/ListaParametros.h"
 #include "app/UClassesConversaoController.h"
 #include "app/batch/ProgressoTerminal.h"
@@ -89,6 +90,16 @@ int ExecucaoLote::executaConversao(std::FILE* out, ProgressoTerminal& progresso)
     if (!m_opcoes.registroComandos.isEmpty())
         registro.emplace(m_opcoes.registroComandos);
 
+    // What would stop the run before it touches anything, said plainly before the engine or the
+    // marker is met (a FIFO would keep the engine's open waiting for ever).
+    if (const QStringList recusas = VerificacaoDestino::recusas(m_opcoes.destino, m_opcoes.pastaCopia, m_opcoes.semCopia);
+        !recusas.isEmpty()) {
+        QStringList frases;
+        for (const QString& r : recusas)
+            frases << QStringLiteral("O destino não pode ser convertido: ") + r + QLatin1Char('.');
+        progresso.error(frases.join(QChar(13)));
+        return 2;
+    }
     if (const std::optional<int> saida = resolvePendente(progresso))
         return *saida;
 
@@ -291,6 +302,7 @@ void ExecucaoLote::gravaResumoJson(const QString& arquivo, double segundos, int 
              QJsonObject{{QStringLiteral("corrigidos"), r.codificacaoDupla.repaired},
                          {QStringLiteral("soEmParte"), r.codificacaoDupla.partial},
                          {QStringLiteral("naoCorrigidos"), r.codificacaoDupla.unrepaired}}},
+            {QStringLiteral("controlesRemovidos"), r.controlesRemovidos},
             {QStringLiteral("segundos"), r.segundos}});
     }
     const QJsonObject resumo{

@@ -34,6 +34,9 @@ QString OpcoesLote::uso()
         "  --mantem-copias          não remove as cópias antigas do destino (padrão: ficam as duas mais recentes)\n"
         "  --sem-reparo             lê os textos com codificação dupla como vêm, sem corrigi-los\n"
         "                           (a verificação os aponta como erro)\n"
+        "  --remove-controles       remove dos textos da origem os caracteres de controle (menos\n"
+        "                           tabulação e quebras de linha), contando-os no resumo; sem ela, um\n"
+        "                           texto que os tenha faz a conversão parar\n"
         // One line per exit status, file and variable: the manual page and the README are checked
         // against these lists.
         "Saída:\n"
@@ -105,6 +108,7 @@ OpcoesLote OpcoesLote::ler(const QStringList& argumentos)
                                   QStringLiteral("mantem-parcial"), QStringLiteral("restaura"),
                                   QStringLiteral("mantem-atual"), QStringLiteral("eventos-qt"),
                                   QStringLiteral("sem-reparo"),            QStringLiteral("mantem-copias"),
+                                  QStringLiteral("remove-controles"),
                                   QStringLiteral("help"),         QStringLiteral("h"), QStringLiteral("version")};
     QCommandLineParser p;
     p.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
@@ -156,6 +160,7 @@ OpcoesLote OpcoesLote::ler(const QStringList& argumentos)
     o.mantemCopias = chave("mantem-copias");
     o.eventosQt = chave("eventos-qt");
     o.origem.repairDoubleEncoding = !chave("sem-reparo");
+    o.origem.removeControls = chave("remove-controles");
     o.ajuda = chave("help") || chave("h");
     o.versao = chave("version");
     for (const QString& g : grupos) {

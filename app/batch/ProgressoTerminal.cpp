@@ -1,4 +1,5 @@
 #include "app/batch/ProgressoTerminal.h"
+#include "common/VisibleText.h"
 
 ProgressoTerminal::ProgressoTerminal(std::FILE* out, bool terminal) : m_out(out), m_terminal(terminal) {}
 
@@ -77,10 +78,11 @@ void ProgressoTerminal::processEvents()
 }
 
 namespace {
-QString lines(QString text)
+// A message as the terminal shows it: its lines (joined by CR) one under the other, every other
+// control character written out, so that a NUL cannot cut it short nor an ESC reach the terminal.
+QString lines(const QString& text)
 {
-    text.replace(QChar(13), QChar(10));
-    return text;
+    return VisibleText::escape(text).replace(QChar(13), QChar(10));
 }
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include "app/salvaguarda/VerificacaoDestino.h"
 #include "app/UClassesConversaoController.h"
 #include "common/AppError.h"
+#include "common/VisibleText.h"
 #include "db/SourceConnection.h"
 #include "db/SourceQuery.h"
 #include "db/TargetCatalog.h"
@@ -31,6 +32,15 @@
 
 void VerificacaoPrevia::achado(Achado a)
 {
+    // Source values are shown with every control character written out, so that none acts on
+    // a terminal or a spreadsheet, cuts the text, or fakes a line; a message keeps its lines.
+    a.valor = VisibleText::escape(a.valor, VisibleText::Kind::Value);
+    a.controle = VisibleText::escape(a.controle, VisibleText::Kind::Value);
+    a.problema = VisibleText::escape(a.problema);
+    a.tipo = VisibleText::escape(a.tipo);
+    a.tabela = VisibleText::escape(a.tabela, VisibleText::Kind::Value);
+    a.campo = VisibleText::escape(a.campo, VisibleText::Kind::Value);
+    a.onde = VisibleText::escape(a.onde, VisibleText::Kind::Value);
     if (!a.onde.isEmpty()) {
         m_achados.push_back(std::move(a));
         return;
@@ -216,6 +226,13 @@ qint64 VerificacaoPrevia::leLinhas(SourceConnection& origem, const QString& chav
         if (chave == QLatin1String(x.chave))
             sinais.push_back(&x);
 
+    // The scan names each text holding a control character itself, so it reads them as they are.
+    struct Leniente {
+        SourceConnection& c;
+        const bool antes;
+        ~Leniente() { c.setLenientReading(antes); }
+    } leniente{origem, origem.lenientReading()};
+    origem.setLenientReading(true);
     SourceQuery q(origem);
     q.setSql(QStringLiteral("SELECT ") + colunas.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + tabela);
     q.open();
@@ -237,7 +254,9 @@ qint64 VerificacaoPrevia::leLinhas(SourceConnection& origem, const QString& chav
         QStringList duplos;  // fields left double-encoded
         for (const SourceQuery::TextFix& f : q.textFixes()) {
             if (f.applied) {
-                linha(false, f.field, f.sent, QStringLiteral("texto com codificação dupla: será gravado corrigido, '%1'").arg(f.repaired),
+                linha(false, f.field, f.sent,
+                      QStringLiteral("texto com codificação dupla: será gravado corrigido, '%1'")
+                          .arg(VisibleText::escape(f.repaired, VisibleText::Kind::Value)),
                       QStringLiteral("textos com codificação dupla, corrigidos ao ler"));
             } else if (f.repaired.isEmpty()) {
                 duplos.append(f.field);
@@ -249,9 +268,22 @@ qint64 VerificacaoPrevia::leLinhas(SourceConnection& origem, const QString& chav
                 duplos.append(f.field);
                 linha(true, f.field, f.sent,
                       QStringLiteral("texto com codificação dupla: seria gravado como está, sem a correção para '%1' "
-                                     "(desligada por --sem-reparo)").arg(f.repaired),
+                                     "(desligada por --sem-reparo)").arg(VisibleText::escape(f.repaired, VisibleText::Kind::Value)),
                       QStringLiteral("textos com codificação dupla, não corrigidos (--sem-reparo)"));
             }
+        }
+        // Control characters a run refuses, or removes when told to (--remove-controles).
+        for (const SourceQuery::ControlText& c : q.controlTexts()) {
+            if (c.removed > 0)
+                linha(false, c.field, c.sent,
+                      QStringLiteral("texto com caracteres de controle: será gravado sem eles (%1 removidos por "
+                                     "--remove-controles)").arg(c.removed),
+                      QStringLiteral("textos com caracteres de controle, removidos ao ler (--remove-controles)"));
+            else
+                linha(true, c.field, c.sent,
+                      QStringLiteral("texto com caractere de controle, que a conversão recusa; corrija-o na origem ou "
+                                     "converta com --remove-controles"),
+                      QStringLiteral("textos com caracteres de controle (a conversão os recusa)"));
         }
         // Characters the target cannot store, wherever they stand in the columns read.
         for (const QString& c : colunas) {
@@ -284,7 +316,8 @@ qint64 VerificacaoPrevia::leLinhas(SourceConnection& origem, const QString& chav
                           QStringLiteral("data vazia, nula ou zerada: será gravada como 30/12/1899"),
                           QStringLiteral("datas vazias, nulas ou zeradas: serão gravadas como 30/12/1899"));
             } else if (!v.toFloat()) {
-                linha(true, c, valor, QStringLiteral("'%1' não é um valor numérico válido").arg(valor),
+                linha(true, c, valor,
+                      QStringLiteral("'%1' não é um valor numérico válido").arg(VisibleText::escape(valor, VisibleText::Kind::Value)),
                       QStringLiteral("números que a conversão não lê"));
             } else if (!v.isNull() && v.isBlank()) {
                 linha(false, c, valor, QStringLiteral("número vazio: será gravado como 0, como um nulo"),
@@ -508,6 +541,11 @@ void VerificacaoPrevia::codigosRepetidos(TargetDatabase& db, const std::vector<T
     }
 }
 
+namespace {
+// The target side stops at a refusal already reported.
+struct Recusado {};
+}  // namespace
+
 int VerificacaoPrevia::executar(std::FILE* out)
 {
     m_achados.clear();
@@ -553,6 +591,14 @@ int VerificacaoPrevia::executar(std::FILE* out)
         destino.setUserName(m_opcoes.usuarioDestino);
         destino.setPassword(m_opcoes.senhaDestino);
         try {
+            // What a run refuses before touching anything; a target that is no regular file (or
+            // cannot be found by its name) is read no further.
+            const QStringList recusas = VerificacaoDestino::recusas(m_opcoes.destino, m_opcoes.pastaCopia, m_opcoes.semCopia);
+            for (const QString& recusa : recusas)
+                achado(true, QStringLiteral("destino"), recusa);
+            const bool comum = QFileInfo(m_opcoes.destino).isFile();
+            if (!comum && !recusas.isEmpty())
+                throw Recusado();
             if (!QFileInfo::exists(m_opcoes.destino))
                 throw AppError(QStringLiteral("arquivo não encontrado: ") + m_opcoes.destino);
             // What the safety net of a run will meet: a pending run, the file held, writing to
@@ -564,6 +610,7 @@ int VerificacaoPrevia::executar(std::FILE* out)
             QFile::setPermissions(copia, QFile::ReadOwner | QFile::WriteOwner);
             destino.connect();
             destinoOk = verificaDestino(destino);
+        } catch (const Recusado&) {
         } catch (const AppError& e) {
             // The server names the file it opened: name the operator's.
             achado(true, QStringLiteral("destino"),
@@ -592,7 +639,7 @@ int VerificacaoPrevia::executar(std::FILE* out)
         bool gravou = false;
         const QString frase = gravaRelatorio(m_opcoes.relatorio, m_achados, m_opcoes.destino, m_opcoes.pastaCopia, &gravou);
         if (out)
-            std::fprintf(out, "%s\n", frase.toUtf8().constData());
+            std::fprintf(out, "%s\n", VisibleText::escape(frase, VisibleText::Kind::Value).toUtf8().constData());
         if (!gravou)
             return 1;
     }
@@ -620,8 +667,12 @@ QString detalhe(const VerificacaoPrevia::Achado& a)
     return umaLinha(t);
 }
 
-QString campoCsv(const QString& v)
+// A cell a spreadsheet would read as a formula (or whose leading blank control hides one) gets
+// an apostrophe first, so it is shown as the text it is.
+QString campoCsv(QString v)
 {
+    if (!v.isEmpty() && QStringLiteral("=+-@\t\r").contains(v[0]))
+        v.prepend(QLatin1Char('\''));
     if (!v.contains(QLatin1Char(',')) && !v.contains(QLatin1Char('"')) && !v.contains(QChar(10)) && !v.contains(QChar(13)))
         return v;
     return QLatin1Char('"') + QString(v).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');

@@ -1,4 +1,5 @@
 #include "app/gui/PlataformaQt.h"
+#include "common/VisibleText.h"
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
@@ -58,7 +59,7 @@ QString TMensagensQt::tituloPadrao(QMessageBox::Icon tipo)
 
 QString TMensagensQt::textoExibido(const QString& text)
 {
-    QString t = text;
+    QString t = VisibleText::escape(text);
     t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     t.replace(QChar(13), QChar(10));
     return t;

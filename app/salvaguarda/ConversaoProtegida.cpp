@@ -4,6 +4,7 @@
 #include "app/ListaParametros.h"
 #include "app/UClassesConversaoController.h"
 #include "common/AppError.h"
+#include "common/ExceptionText.h"
 #include "db/TargetDatabase.h"
 #include "db/TargetTransaction.h"
 #include "platform/Gauge.h"
@@ -19,9 +20,7 @@ const QString kFalha = QStringLiteral("Ocorreu um erro durante a conversão! Mot
 
 QString mensagemDe(const std::exception& e)
 {
-    if (auto* app = dynamic_cast<const AppError*>(&e))
-        return app->message();
-    return QString::fromUtf8(e.what());
+    return ExceptionText::of(e);
 }
 
 // Holds back the run's closing message (its success or failure box) until the target has been

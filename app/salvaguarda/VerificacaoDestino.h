@@ -11,4 +11,11 @@ public:
     // way), the file held by another program, no write access as the run needs it, the copy's
     // folder refusing a file or short of room (unless semCopia), a file cut short.
     static QStringList erros(const QString& destino, const QString& pastaCopia, bool semCopia);
+    // What stops a run before it touches anything, refused alike by the run (exit 2) and the
+    // check: a target that is no regular file (a FIFO would keep an open waiting for ever), a
+    // name that is not valid UTF-8, a name too long for the copy's names in the copy's folder, a
+    // marker that is no regular file, an engine lock folder this user cannot write.
+    static QStringList recusas(const QString& destino, const QString& pastaCopia, bool semCopia);
+    // What the copy's and the marker's names add to the target's file name, at most.
+    static constexpr int kAcrescimoNomes = 40;
 };

@@ -71,7 +71,7 @@ TEST_F(LegacySource, CheckNamesEveryFindingWithItsRowFieldAndValue)
         {false, "TBCLIENTES", "1", "DATA", "1975-00-00", data},
         {false, "TBCLIENTES", "2", "DATA", "0000-00-00", data},
         {false, "TBCLIENTES", "2", "LIMITECREDITO", "", numero},
-        {false, "TBCLIENTES", "3", "NOME", "\u00c3\u0081lvaro GonÃ§alves", "'Álvaro Gonçalves'"},
+        {false, "TBCLIENTES", "3", "NOME", "\u00c3<U+0081>lvaro GonÃ§alves", "'Álvaro Gonçalves'"},
         {false, "TBCLIENTES", "3", "CIDADE", "GOIÃ¢NIA", "'GOIâNIA'"},
         {false, "TBCLIENTES", "3", "DATA", "", data},
         {false, "TBCLIENTES", "3", "DATACADASTRO", "", data},
@@ -79,7 +79,7 @@ TEST_F(LegacySource, CheckNamesEveryFindingWithItsRowFieldAndValue)
         {false, "TBCLIENTES", "4", "DATACADASTRO", "", data},
         {true, "TBCLIENTES", "5", "NOME", "JosÃ© Conceição", "texto com codificação dupla só em parte"},
         {false, "TBCLIENTES", "5", "DATACADASTRO", "00/00/0000", data},
-        {false, "TBCLIENTES", "6", "NOME", "\u00c3\u008dris Gomes", "'Íris Gomes'"},
+        {false, "TBCLIENTES", "6", "NOME", "\u00c3<U+008D>ris Gomes", "'Íris Gomes'"},
         {false, "TBCLIENTES", "6", "CIDADE", "RIBEIRÃ£O PRETO", "'RIBEIRãO PRETO'"},
         {false, "TBCLIENTES", "6", "LIMITECREDITO", "  ", numero},
         {false, "TBFORNECEDOR", "1", "EMPRESA", "Distribuidora SÃ£o Paulo", "'Distribuidora São Paulo'"},
@@ -91,7 +91,7 @@ TEST_F(LegacySource, CheckNamesEveryFindingWithItsRowFieldAndValue)
         {false, "TBESTOQUE", "2", "PESO", "  ", numero},
         {false, "TBESTOQUE", "3", "ATIVO", "", "valor diferente de 0 e 1"},
         {false, "TBESTOQUE", "3", "FRACIONADO", "", "valor diferente de TRUE e FALSE"},
-        {false, "TBESTOQUE", "4", "PRODUTO", "\u00c3\u0081GUA OXIGENADA", "'ÁGUA OXIGENADA'"},
+        {false, "TBESTOQUE", "4", "PRODUTO", "\u00c3<U+0081>GUA OXIGENADA", "'ÁGUA OXIGENADA'"},
     };
     std::multiset<QString> achados, previstos;
     const auto chave = [](bool erro, const QString& tabela, const QString& controle, const QString& campo,

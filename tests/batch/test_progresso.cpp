@@ -3,6 +3,7 @@
 #include "app/batch/ProgressoTerminal.h"
 #include <QStringList>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 // One walk of n rows as the fillers show it: label per row, events once, gauge advanced;
@@ -44,4 +45,32 @@ TEST(BatchProgress, NamesTheGroupTheRunGivesWhateverTheLabelSays)
     EXPECT_TRUE(linhas[10].startsWith(QStringLiteral("Grupos de produtos: concluído, 10 registros em ")));
     EXPECT_TRUE(linhas[11].startsWith(QStringLiteral("Produtos: registro 1 de 3 (")));
     EXPECT_TRUE(linhas[13].startsWith(QStringLiteral("Produtos: registro 3 de 3 (")));
+}
+
+// Every message the runner prints reaches its end and sends no control character to the
+// terminal: a NUL no longer cuts it, an ESC is written out; its lines stay lines.
+TEST(BatchProgress, MessagesReachTheirEndWithControlCharactersWrittenOut)
+{
+    const QString texto = QStringLiteral("Ocorreu um erro: valor Ana") + QChar(0) + QStringLiteral("\x1b[2J\x7f") +
+                          QChar(0x9B) + QChar(13) + QStringLiteral("O destino foi restaurado.");
+    const QString esperado =
+        QStringLiteral("Ocorreu um erro: valor Ana<U+0000><U+001B>[2J<U+007F><U+009B>\nO destino foi restaurado.\n");
+    struct Caso {
+        const char* nome;
+        void (ProgressoTerminal::*mostra)(const QString&);
+        QString prefixo;
+        bool naSaida;  // printed to the output stream, else to stderr
+    };
+    const std::vector<Caso> casos = {
+        {"erro", &ProgressoTerminal::error, QString(), false},
+        {"aviso", &ProgressoTerminal::warning, QStringLiteral("Aviso: "), false},
+        {"informação", &ProgressoTerminal::information, QString(), true},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Saida s;
+        ProgressoTerminal p(s.f, true);
+        const QString erros = comErrosCapturados([&] { (p.*c.mostra)(texto); });
+        EXPECT_EQ(c.naSaida ? s.texto() : erros, c.prefixo + esperado);
+    }
 }

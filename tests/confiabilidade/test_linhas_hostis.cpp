@@ -111,7 +111,9 @@ protected:
 
     void converte(const Grupo& g)
     {
-        SourceConnection origem(src.settings());
+        SourceSettings ajustes = src.settings();
+        ajustes.removeControls = removeControles;
+        SourceConnection origem(ajustes);
         g.preenchedor()->preenche(origem, fx.db, barra, label);
     }
 
@@ -176,6 +178,7 @@ protected:
 
     SourceFixture src;
     TargetFixture fx;
+    bool removeControles = false;  // --remove-controles: else a control character stops the run
     RecordingLabel label;
     RecordingGauge barra;
     RecordingEvents eventos{&label, &barra};
@@ -224,6 +227,9 @@ Grupo fornecedores()
 
 TEST_F(HostileRows, CustomersArriveWithTheNormalizedValue)
 {
+    // Control characters other than tab and line breaks are removed as asked (without it they
+    // stop the run: RefusedCustomerNamesTableKeyAndField).
+    removeControles = true;
     // A legacy base whose name and address columns are wider than the fixture's.
     src.exec(QStringLiteral("ALTER TABLE TBCLIENTES MODIFY NOME TEXT, MODIFY ENDERECO TEXT"));
     const QString nome = QStringLiteral("Maria da Silva ") + QString(5000, QLatin1Char('a'));
@@ -244,17 +250,17 @@ TEST_F(HostileRows, CustomersArriveWithTheNormalizedValue)
         {"observação e referência de milhares, caracteres fora do WIN1252 depois do corte",
          {{"CONTROLE", "3"}, {"OBSERVACAO", observacao}, {"REFERENCIA", referencia}},
          {{"CODCLIENTE", "00000003"}, {"OBSERVACAO", observacao.left(100)}, {"CAMPOLIVRE6", referencia.left(40)}}},
-        // Trimming takes control characters only at the ends; inside they stay, as do free texts
-        // that are cut without trimming.
+        // The controls asked away go wherever they stand; trimming takes tab and line breaks only
+        // at the ends, and free texts that are cut without trimming keep them.
         {"caracteres de controle dentro e nas pontas",
          {{"CONTROLE", "4"}, {"NOME", "\tJoão\x01 da\nSilva\x7F \r\n"}, {"ENDERECO", "Rua A\tnº 5\r\n"},
           {"BAIRRO", "\x01" "Centro\x7F"}, {"OBSERVACAO", "linha 1\nlinha 2\r\n"},
           {"TELEFONE", "\t(31) 3333-4444\n"}, {"CEP", "30130\t000"}, {"RESPONSAVEL", "\x01 Pedro\x01"}},
-         {{"CODCLIENTE", "00000004"}, {"NOME", "João\x01 da\nSilva\x7F"}, {"ENDERECO", "Rua A\tnº 5"},
-          {"BAIRRO", "Centro\x7F"}, {"OBSERVACAO", "linha 1\nlinha 2\r\n"}, {"FONE", "3133334444"},
+         {{"CODCLIENTE", "00000004"}, {"NOME", "João da\nSilva"}, {"ENDERECO", "Rua A\tnº 5"},
+          {"BAIRRO", "Centro"}, {"OBSERVACAO", "linha 1\nlinha 2\r\n"}, {"FONE", "3133334444"},
           {"CEP", "30130000"}, {"CONTATO", "Pedro"}}},
         {"caractere nulo no meio de um texto", {{"CONTROLE", "5"}, {"NOME", comNulo("Ana", "Maria")}},
-         {{"CODCLIENTE", "00000005"}, {"NOME", comNulo("Ana", "Maria")}}},
+         {{"CODCLIENTE", "00000005"}, {"NOME", "AnaMaria"}}},
         // Double quotes are removed by the customer setters; single quotes are kept.
         {"aspas simples e duplas",
          {{"CONTROLE", "6"}, {"NOME", "O'Brien \"Bob\" d'Ávila"}, {"ENDERECO", "Rua 'A'; Bloco \"B\""},
@@ -326,12 +332,24 @@ TEST_F(HostileRows, RefusedCustomerNamesTableKeyAndField)
         {"chave só de brancos e chave 0", {{{"CONTROLE", "   "}}, {{"CONTROLE", "0"}}}, "0", "CODCLIENTE"},
         {"chave longa demais depois da máscara", {{{"CONTROLE", "12.345.678-9"}}}, "12.345.678-9",
          "Código do cliente"},
+        // Control characters other than tab and line breaks, refused where the text is read,
+        // the value shown with them written out.
+        {"caractere nulo no nome", {{{"CONTROLE", "2"}, {"NOME", comNulo("Ana", "Maria")}}}, "2",
+         "campo NOME, valor \"Ana<U+0000>Maria\""},
+        {"U+0001 no nome", {{{"CONTROLE", "2"}, {"NOME", "Ana\x01"}}}, "2", "campo NOME, valor \"Ana<U+0001>\""},
+        {"ESC na observação", {{{"CONTROLE", "2"}, {"OBSERVACAO", "a\n\x1b[31m"}}}, "2",
+         "campo OBSERVACAO, valor \"a<U+000A><U+001B>[31m\""},
+        {"backspace no responsável", {{{"CONTROLE", "2"}, {"RESPONSAVEL", "Pedro\b"}}}, "2",
+         "campo RESPONSAVEL, valor \"Pedro<U+0008>\""},
+        {"DEL no bairro", {{{"CONTROLE", "2"}, {"BAIRRO", "Centro\x7F"}}}, "2", "campo BAIRRO, valor \"Centro<U+007F>\""},
+        {"caractere de controle na chave", {{{"CONTROLE", "2\x01"}}}, "'2<U+0001>'", "campo CONTROLE"},
     };
     confereRecusa(clientes(), casos, rotulo);
 }
 
 TEST_F(HostileRows, ProductsArriveWithTheNormalizedValue)
 {
+    removeControles = true;
     // A legacy base with a wider description and a wider decimal than the fixture's.
     src.exec(QStringLiteral("ALTER TABLE TBESTOQUE MODIFY PRODUTO TEXT, MODIFY PRECOPROMOCAO DECIMAL(18,4)"));
     const QString descricao = QStringLiteral("  Dipirona ") + QString(5000, QLatin1Char('x'));
@@ -348,7 +366,7 @@ TEST_F(HostileRows, ProductsArriveWithTheNormalizedValue)
         {"caracteres de controle",
          {{"CONTROLE", "3"}, {"PRODUTO", "\x01Soro\tfisiológico\x7F\n"}, {"DESCRICAOSIMPLES", "\tGotas\x01\n"},
           {"MARCA", "\tMarca\x01"}, {"REGISTROMS", " MS\t123 "}, {"UNIDADE", "CX\t"}},
-         {{"CODPROD", "000003"}, {"DESCRICAO", "Soro\tfisiológico\x7F"}, {"DESCRICAO2", "\tGotas\x01\n"},
+         {{"CODPROD", "000003"}, {"DESCRICAO", "Soro\tfisiológico"}, {"DESCRICAO2", "\tGotas\n"},
           {"CAMPOLIVRE1", "Marca"}, {"CAMPOLIVRE3", "MS\t123"}, {"UNIDADEENT", "CX"}, {"UNIDADESAIDA", "CX"}}},
         // The product setters keep both kinds of quotes.
         {"aspas simples e duplas",
@@ -363,7 +381,7 @@ TEST_F(HostileRows, ProductsArriveWithTheNormalizedValue)
           {"CAMPOLIVRE3", "'; DROP TABLE COMPPROD; --"}, {"CODFABRIC", "00001"}, {"CODCLASFIS", "0001"},
           {"CODGRUPO", " --"}, {"CAMPOLIVRE1", "--"}}},
         {"caractere nulo no meio de um texto", {{"CONTROLE", "6"}, {"PRODUTO", comNulo("Soro", "Gel")}},
-         {{"CODPROD", "000006"}, {"DESCRICAO", comNulo("Soro", "Gel")}}},
+         {{"CODPROD", "000006"}, {"DESCRICAO", "SoroGel"}}},
         {"caracteres do WIN1252 fora do Latin-1 e um fora dele que o corte do CFOP descarta",
          {{"CONTROLE", "7"}, {"UNIDADE", "CX€"}, {"CFOP", "5.405Ω"}, {"MARCA", "Œuvre™"}},
          {{"CODPROD", "000007"}, {"UNIDADEENT", "CX€"}, {"UNIDADESAIDA", "CX€"}, {"CFOPFORAUF", "5405"},
@@ -430,12 +448,16 @@ TEST_F(HostileRows, RefusedProductNamesTableKeyAndField)
         {"Ω no CST", linha("CST", "Ω"), "2", "campo Produto.CODTRIBUT00,"},
         {"Ω no fabricante, na busca do fabricante", linha("FABRICANTE", "Fábrica Ω"), "2", "Fabricante"},
         {"Ω no NCM, na busca da classificação", linha("CODNCM", "3004Ω9069"), "2", "campo CODIGONCM,"},
+        {"ESC na descrição", linha("PRODUTO", "Soro\x1b[0m"), "2", "campo PRODUTO, valor \"Soro<U+001B>[0m\""},
+        {"caractere nulo no fabricante", linha("FABRICANTE", comNulo("EMS", "")), "2",
+         "campo FABRICANTE, valor \"EMS<U+0000>\""},
     };
     confereRecusa(produtos(), casos, QStringLiteral("Convertendo Produtos - Registro "));
 }
 
 TEST_F(HostileRows, SuppliersArriveWithTheNormalizedValue)
 {
+    removeControles = true;
     const QString observacao = QStringLiteral("\tObs ") + QString(6000, QLatin1Char('o'));
     const std::vector<Chegada> casos = {
         // The supplier setters drop single quotes and keep double ones.
@@ -446,7 +468,7 @@ TEST_F(HostileRows, SuppliersArriveWithTheNormalizedValue)
           {"BAIRRO", "/* */ ; COMMIT;"}}},
         {"observação de milhares e controles",
          {{"CONTROLE", "2"}, {"OBSERVACAO", observacao}, {"ENDERECO", "\tRua\x01 A "}, {"EMAIL", "  a@b.c\n"}},
-         {{"CODFORNEC", "000002"}, {"OBSERVACAO", observacao.left(100)}, {"ENDERECO", "\tRua\x01 A "},
+         {{"CODFORNEC", "000002"}, {"OBSERVACAO", observacao.left(100)}, {"ENDERECO", "\tRua A "},
           {"EMAIL", "a@b.c"}}},
         {"caracteres fora do WIN1252 que as máscaras descartam",
          {{"CONTROLE", "3"}, {"CGC", "12.345.678/0001-90Ω"}, {"TELEFONE", "(31) 3333-4444"}},

@@ -2,6 +2,7 @@
 // plain sentence; the server's own text follows unchanged.
 #include "SourceFixture.h"
 #include "db/MensagemServidor.h"
+#include "db/EngineLockFolder.h"
 #include "common/AppError.h"
 #include "db/SourceConnection.h"
 #include "db/SourceQuery.h"
@@ -42,12 +43,45 @@ TEST(ServerMessage, TargetFilesTheOperatorMeetsAreNamedInPlainWords)
     }
 }
 
+// The engine's texts when the process reaches a limit, or when this user cannot write the
+// engine's lock folder, as it gives them: the sentence says what ran out and what to do.
+TEST(ServerMessage, LimitsAndTheLockFolderSayWhatRanOutAndWhatToDo)
+{
+    const QString travas = EngineLockFolder::path();
+    struct Caso {
+        QString texto;
+        const char* contem;
+    };
+    const std::vector<Caso> casos = {
+        {QStringLiteral("I/O error during \"open\" operation for file \"%1/fb12_monitor_00fe\"\n-Error while trying to "
+                        "open file\n-Too many open files").arg(travas),
+         "ulimit -n"},
+        {QStringLiteral("operating system directive pthread_create failed\n-Resource temporarily unavailable"), "ulimit -v"},
+        {QStringLiteral("unable to allocate memory from operating system"), "ulimit -v"},
+        {QStringLiteral("internal Firebird consistency check (cannot start garbage collector thread)"), "ulimit -v"},
+        {QStringLiteral("I/O error during \"open O_CREAT\" operation for file \"%1/fb_init\"\n-Error while trying to "
+                        "create file\n-Permission denied").arg(travas),
+         "FIREBIRD_LOCK"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.texto.toStdString());
+        const QString m = MensagemServidor::destino(c.texto);
+        EXPECT_TRUE(m.contains(QString::fromUtf8(c.contem))) << m.toStdString();
+        EXPECT_TRUE(m.endsWith(c.texto)) << "the server's text is kept";
+    }
+    // A target the user cannot open is still told as such.
+    EXPECT_TRUE(MensagemServidor::destino(QStringLiteral("I/O error during \"open\" operation for file \"/x/A.FB\"\n"
+                                                         "-Permission denied"))
+                    .contains(QStringLiteral("não há permissão para abrir o arquivo")));
+}
+
 TEST(ServerMessage, SourceSideAndTheClientsNumberChooseTheSentence)
 {
     EXPECT_EQ(MensagemServidor::origem(QStringLiteral("Access denied for user 'x'@'localhost'"), 1045),
               QStringLiteral("Banco de origem: o servidor recusou o usuário ou a senha. Access denied for user 'x'@'localhost'"));
     EXPECT_EQ(MensagemServidor::origem(QStringLiteral("Table 'p.T' doesn't exist"), 1146),
               QStringLiteral("Banco de origem: Table 'p.T' doesn't exist"));
+    EXPECT_TRUE(MensagemServidor::origem(QStringLiteral("std::bad_alloc"), 2008).contains(QStringLiteral("ulimit -v")));
     // A real refused login, on the sandbox server.
     SourceSettings s;
     s.socket = SourceFixture::socket();
