@@ -284,6 +284,7 @@ void SourceQuery::close()
     m_eof = true;
     m_row.clear();
     m_fixes.clear();
+    m_compositions.clear();
 }
 
 int SourceQuery::recordCount() const
@@ -314,6 +315,7 @@ void SourceQuery::fetch()
         throw;
     }
     m_fixes.clear();
+    m_compositions.clear();
     if (item.end) {
         m_eof = true;
         m_row.clear();
@@ -331,6 +333,8 @@ void SourceQuery::fetch()
         (m.applied ? counts.repaired : m.repaired.isEmpty() ? counts.partial : counts.unrepaired)++;
         m_fixes.push_back({m_names.value(m.column), std::move(m.sent), std::move(m.repaired), m.applied});
     }
+    for (SourceRowReader::Composed& c : item.composed)
+        m_compositions.push_back({m_names.value(c.column), std::move(c.sent)});
 }
 
 FieldValue SourceQuery::field(const QString& name) const

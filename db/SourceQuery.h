@@ -50,6 +50,14 @@ public:
     };
     const std::vector<TextFix>& textFixes() const { return m_fixes; }
 
+    // The texts of the current row that came with letters and their accents apart: the row holds
+    // them in Unicode composed form (NFC), read so before anything else.
+    struct TextComposition {
+        QString field;  // upper-cased column name
+        QString sent;   // as the server sent it
+    };
+    const std::vector<TextComposition>& textCompositions() const { return m_compositions; }
+
     // The count statement for a select text; raises AppError for texts it cannot count.
     static QString countStatement(const QString& selectText);
 
@@ -65,4 +73,5 @@ private:
     QStringList m_names;            // upper-cased, by index
     std::vector<FieldValue> m_row;
     std::vector<TextFix> m_fixes;
+    std::vector<TextComposition> m_compositions;
 };
