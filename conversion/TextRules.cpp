@@ -22,6 +22,23 @@ QString TextRules::trim(const QString& text)
     return text.mid(b, e - b);
 }
 
+QString TextRules::noBreakSpacesAtEndsAsBlanks(const QString& text)
+{
+    if (!text.contains(QChar(0xA0)))
+        return text;
+    const auto branco = [](QChar c) { return c.unicode() <= 32 || c.unicode() == 0xA0; };
+    qsizetype b = 0, e = text.size();
+    while (b < e && branco(text[b]))
+        ++b;
+    while (e > b && branco(text[e - 1]))
+        --e;
+    QString r = text;
+    for (qsizetype i = 0; i < r.size(); ++i)
+        if ((i < b || i >= e) && r[i].unicode() == 0xA0)
+            r[i] = QLatin1Char(' ');
+    return r;
+}
+
 QString TextRules::upper(const QString& text)
 {
     QString r = text;

@@ -379,3 +379,25 @@ TEST(TextRulesTest, RegionalNumbersReadWithTheDecimalComma)
         }
     }
 }
+
+TEST(TextRulesTest, NoBreakSpacesAtTheEndsBecomeBlanksAndInsideStay)
+{
+    struct C {
+        QString entrada, saida;
+    };
+    const std::vector<C> casos = {
+        {QStringLiteral("SÃO PAULO\u00A0"), QStringLiteral("SÃO PAULO ")},
+        {QStringLiteral("\u00A0 SP \u00A0\t"), QStringLiteral("  SP  \t")},
+        {QStringLiteral("SÃO\u00A0PAULO"), QStringLiteral("SÃO\u00A0PAULO")},
+        {QStringLiteral("\u00A0A\u00A0B\u00A0"), QStringLiteral(" A\u00A0B ")},
+        {QStringLiteral("\u00A0\u00A0"), QStringLiteral("  ")},
+        {QStringLiteral("EMS"), QStringLiteral("EMS")},
+        {QString(), QString()},
+    };
+    for (const C& c : casos) {
+        EXPECT_EQ(TextRules::noBreakSpacesAtEndsAsBlanks(c.entrada), c.saida) << c.entrada.toStdString();
+        const QString aparado = TextRules::trim(TextRules::noBreakSpacesAtEndsAsBlanks(c.entrada));
+        EXPECT_FALSE(aparado.startsWith(QChar(0xA0)) || aparado.endsWith(QChar(0xA0)))
+            << "no no-break space is left at an end";
+    }
+}
