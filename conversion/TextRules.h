@@ -23,6 +23,9 @@ public:
     static void appendQuoted(QString& out, QStringView text);  // out += quoted(text)
     static QString removeChar(const QString& text, QChar c);
     static QString right(const QString& text, int count);  // the last count characters
-    static QString numberLiteral(double value);  // general form, "." decimal, unquoted
+    // The general form with "." (unquoted), which the target reads as this very number; where
+    // its reading of those digits lands elsewhere (it gathers them in a double, so past 2^53 they
+    // are rounded on the way) a few other digits next to them that it reads as this number.
+    static QString numberLiteral(double value);
     static QString dateLiteral(const QDate& date);  // 'DD.MM.YYYY'
 };

@@ -78,8 +78,9 @@ void confereValor(const QString& comando, const sql::Token& t, const Esperado& e
         FUZZ_CHECK(e.tipo == Esperado::Numero);
         const std::optional<double> lido = sql::numero(comando, t);
         FUZZ_CHECK(lido.has_value());
-        // The very value the property holds.
-        FUZZ_CHECK(*lido == e.numero || (*lido == 0 && e.numero == 0));
+        // The value the property holds, to a few units in the last place (the digits are the
+        // ones the target reads as it).
+        FUZZ_CHECK(entrada::ulps(*lido, e.numero) <= 4);
         break;
     }
     case sql::Token::Constante:

@@ -62,8 +62,9 @@ bool dataComBarras(const QString& t)
     return forma.match(t).hasMatch() && QDate::fromString(t, QStringLiteral("dd/MM/yyyy")).isValid();
 }
 
-// A number literal is one number token and reads back as the very value: with 15 significant
-// digits where those do, with the few more it takes (at most 17) where they do not.
+// A number literal is one number token and stands for the value: its regional form reads back
+// as the very number, the literal (whose digits are chosen for the target's own reading) within
+// a few units in the last place, with at most 19 significant digits.
 void confereLiteralNumerico(double v)
 {
     const QString lit = TextRules::numberLiteral(v);
@@ -75,11 +76,11 @@ void confereLiteralNumerico(double v)
     FUZZ_CHECK(ts.size() == 3 && ts[1].kind == sql::Token::Numero && sql::textoDe(emLista, ts[1]) == lit);
     const std::optional<double> lido = sql::numero(emLista, ts[1]);
     FUZZ_CHECK(lido.has_value());
-    FUZZ_CHECK(*lido == v || (v == 0 && *lido == 0));
-    // The regional form is read back by the source reader as the same number.
+    FUZZ_CHECK(entrada::ulps(*lido, v) <= 4);
+    // The regional form is read back by the source reader as the very number.
     double regional = 0;
     FUZZ_CHECK(RegionalFormat::strToFloat(RegionalFormat::floatToStr(v), &regional));
-    FUZZ_CHECK(regional == *lido);
+    FUZZ_CHECK(regional == v || (v == 0 && regional == 0));
     const QString mantissa = lit.section(QLatin1Char('E'), 0, 0);
     int significativos = 0;
     for (const QChar c : mantissa)
@@ -94,10 +95,7 @@ void confereLiteralNumerico(double v)
             break;
         ++zeros;
     }
-    FUZZ_CHECK(significativos - zeros <= 17);
-    // More than fifteen only where fifteen would read back as another number.
-    if (significativos - zeros > 15)
-        FUZZ_CHECK(std::strtod(QByteArray::number(v, 'e', 14).constData(), nullptr) != v);
+    FUZZ_CHECK(significativos - zeros <= 19);
 }
 
 void confereTexto(const TConversao& c, const QString& v, int largura)

@@ -299,6 +299,7 @@ TEST(TextRulesTest, NumberLiteralSwitchPointsAndRounding)
     struct N {
         double valor;
         const char* saida;
+        const char* literal = nullptr;  // where the target's own reading of saida lands elsewhere
     };
     const std::vector<N> casos = {
         {0, "0"},
@@ -315,12 +316,12 @@ TEST(TextRulesTest, NumberLiteralSwitchPointsAndRounding)
         {0.1 + 0.2, "0.30000000000000004"},
         {1.0 / 3, "0.3333333333333333"},
         {2.0 / 3, "0.6666666666666666"},
-        {123456789.123456789, "123456789.12345679"},
-        {-987654.3210987654321, "-987654.3210987655"},
+        {123456789.123456789, "123456789.12345679", "1.23456789123456787E8"},
+        {-987654.3210987654321, "-987654.3210987655", "-9.8765432109876547E5"},
         // Integer digits: 15 stay plain, 16 switch to the exponent form.
         {999999999999999.0, "999999999999999"},
         {123456789012345.6, "123456789012345.6"},
-        {999999999999999.9, "999999999999999.9"},  // fifteen digits would round up to 1E15
+        {999999999999999.9, "999999999999999.9", "9.9999999999999987E14"},  // fifteen digits: 1E15
         {1e15, "1E15"},
         {1234567890123456.0, "1.234567890123456E15"},
         {1e16, "1E16"},
@@ -333,7 +334,7 @@ TEST(TextRulesTest, NumberLiteralSwitchPointsAndRounding)
         {0.00001, "0.00001"},
         {0.0000123456789012345, "0.0000123456789012345"},
         {0.0000099, "9.9E-6"},
-        {0.000009999999999999999, "9.999999999999999E-6"},
+        {0.000009999999999999999, "9.999999999999999E-6", "9.9999999999999987E-6"},
         {1.5e-7, "1.5E-7"},
         {-1.5e-7, "-1.5E-7"},
         {1e-300, "1E-300"},
@@ -343,11 +344,11 @@ TEST(TextRulesTest, NumberLiteralSwitchPointsAndRounding)
         {4.9e-324, "5E-324"},
     };
     for (const N& n : casos) {
-        EXPECT_EQ(TextRules::numberLiteral(n.valor), QString::fromLatin1(n.saida)) << n.saida;
+        EXPECT_EQ(TextRules::numberLiteral(n.valor), QString::fromLatin1(n.literal ? n.literal : n.saida)) << n.saida;
         // The regional form is the same text with the decimal comma.
         EXPECT_EQ(RegionalFormat::floatToStr(n.valor), QString::fromLatin1(n.saida).replace('.', ','));
-        bool ok = false;
-        EXPECT_EQ(TextRules::numberLiteral(n.valor).toDouble(&ok), n.valor) << n.saida << " reads back as another number";
+        EXPECT_EQ(QString::fromLatin1(n.saida).toDouble(), n.valor) << n.saida << " reads back as another number";
+        EXPECT_EQ(TextRules::numberLiteral(n.valor).toDouble(), n.valor) << n.saida << " reads back as another number";
     }
 }
 
