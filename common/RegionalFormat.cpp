@@ -1,4 +1,6 @@
 #include "common/RegionalFormat.h"
+#include <QLocale>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -14,6 +16,20 @@ QString stripZeros(QString digits)
 }
 }  // namespace
 
+namespace {
+// The general form: plain, or the exponent form with a capital E for magnitudes below 0.00001 or
+// with more than fifteen integer digits; "." decimal.
+QString generalForm(double value)
+{
+    const QString sci = QString::number(value, 'e', QLocale::FloatingPointShortest);
+    const int ePos = sci.indexOf(QLatin1Char('e'));
+    const int exponent = sci.mid(ePos + 1).toInt();
+    if (exponent >= 15 || std::fabs(value) < 0.00001)
+        return stripZeros(sci.left(ePos)) + QLatin1Char('E') + QString::number(exponent);
+    return QString::number(value, 'f', QLocale::FloatingPointShortest);
+}
+}  // namespace
+
 QString RegionalFormat::floatToStr(double value)
 {
     if (std::isnan(value))
@@ -25,19 +41,15 @@ QString RegionalFormat::floatToStr(double value)
     // A whole number of at most fifteen digits is its own general form (quantities, codes).
     if (std::fabs(value) < 1e15 && value == std::trunc(value))
         return QString::number(static_cast<qint64>(value));
-    // Fifteen significant digits, rounded once; the exponent is read from the rounded form.
-    const QString sci = QString::number(value, 'e', 14);
-    const int ePos = sci.indexOf(QLatin1Char('e'));
-    const int exponent = sci.mid(ePos + 1).toInt();
-    QString out;
-    if (exponent >= 15 || std::fabs(value) < 0.00001) {
-        out = stripZeros(sci.left(ePos)) + QLatin1Char('E') + QString::number(exponent);
-    } else {
-        const int decimals = std::max(0, 14 - exponent);
-        out = stripZeros(QString::number(value, 'f', decimals));
-        if (out == QLatin1String("-0"))
-            out = QStringLiteral("0");
-    }
+    // The shortest digits that read back as this very number. For a value that fifteen
+    // significant digits hold (every one typed with at most fifteen) they are those fifteen
+    // without their trailing zeros, as the regional form always wrote them; where fifteen read
+    // back as another number (1.7976931348623157E308 rounds past the range, 0.1 + 0.2 would
+    // arrive as 0.3) it takes the few more needed, at most seventeen; a subnormal value gets
+    // the few digits it has ("1.5E-310", not "1.50000000000002E-310"). The target reads a
+    // literal through the whole number of its digits, held in a double: seventeen digits above
+    // 2^53 reach it rounded by a unit or two in the last place, still far nearer than fifteen.
+    QString out = generalForm(value);
     out.replace(QLatin1Char('.'), decimalSeparator());
     return out;
 }

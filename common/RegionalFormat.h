@@ -6,8 +6,11 @@
 // The workstation's regional format (pt-BR): decimal comma, no digit grouping, dd/mm/yyyy.
 class RegionalFormat {
 public:
-    // General format, at most 15 significant digits, decimal comma; exponent form with a capital E
-    // for magnitudes below 0.00001 (other than 0) or more than 15 integer digits.
+    // General format, decimal comma; exponent form with a capital E for magnitudes below 0.00001
+    // (other than 0) or more than 15 integer digits. The digits are the shortest that read back
+    // as this very number: the 15 significant digits the form always had (without trailing
+    // zeros) for every number they hold, more (at most 17) only where 15 would read back as
+    // another number (1.7976931348623157E308 would round past the range).
     static QString floatToStr(double value);
     // Reads a number written with a decimal comma (an optional exponent is accepted).
     static bool strToFloat(const QString& text, double* value);

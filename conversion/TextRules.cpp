@@ -1,5 +1,7 @@
 #include "conversion/TextRules.h"
 #include "common/RegionalFormat.h"
+#include <cmath>
+#include <cstdlib>
 
 QString TextRules::copy(const QString& text, int start, int count)
 {
@@ -20,6 +22,23 @@ QString TextRules::trim(const QString& text)
     while (e > b && text[e - 1].unicode() <= 32)
         --e;
     return text.mid(b, e - b);
+}
+
+QString TextRules::noBreakSpacesAtEndsAsBlanks(const QString& text)
+{
+    if (!text.contains(QChar(0xA0)))
+        return text;
+    const auto branco = [](QChar c) { return c.unicode() <= 32 || c.unicode() == 0xA0; };
+    qsizetype b = 0, e = text.size();
+    while (b < e && branco(text[b]))
+        ++b;
+    while (e > b && branco(text[e - 1]))
+        --e;
+    QString r = text;
+    for (qsizetype i = 0; i < r.size(); ++i)
+        if ((i < b || i >= e) && r[i].unicode() == 0xA0)
+            r[i] = QLatin1Char(' ');
+    return r;
 }
 
 QString TextRules::upper(const QString& text)
@@ -81,9 +100,78 @@ QString TextRules::right(const QString& text, int count)
     return count >= text.size() ? text : text.right(count);
 }
 
+namespace {
+// How the target reads the text of a number into a double: the digits one by one into a double
+// (value * 10 + digit, so a whole number past 2^53 is rounded on the way), then one division
+// by the power of ten of the scale (or a multiplication, for a negative scale), that power made
+// of two factors of its tables, 10^(32k) and 10^j with j < 32.
+double leituraDoDestino(const QString& digitos, int escala)
+{
+    static const double superior[] = {1e0, 1e32, 1e64, 1e96, 1e128, 1e160, 1e192, 1e224, 1e256, 1e288};
+    static const double inferior[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10,
+                                      1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21,
+                                      1e22, 1e23, 1e24, 1e25, 1e26, 1e27, 1e28, 1e29, 1e30, 1e31};
+    volatile double v = 0;  // each step rounded to a double, as the target's are
+    for (const QChar c : digitos)
+        v = v * 10. + (c.unicode() - '0');
+    const int a = std::abs(escala);
+    if (a > 308)
+        return -1;  // a scale past 10^308: the target refuses it
+    const double potencia = superior[a >> 5] * inferior[a & 0x1f];
+    if (escala > 0)
+        v = v / potencia;
+    else if (escala < 0)
+        v = v * potencia;
+    return v;
+}
+
+// The digits of a literal in the general form and its scale (how many places the point goes
+// left of the last digit): "1234.5" is 12345 and 1, "1.5E-7" is 15 and 8.
+bool partes(const QString& literal, QString* digitos, int* escala)
+{
+    const int e = literal.indexOf(QLatin1Char('E'));
+    const QString mantissa = e < 0 ? literal : literal.left(e);
+    const int ponto = mantissa.indexOf(QLatin1Char('.'));
+    *digitos = QString(mantissa).remove(QLatin1Char('-')).remove(QLatin1Char('.'));
+    *escala = (ponto < 0 ? 0 : static_cast<int>(mantissa.size()) - ponto - 1) - (e < 0 ? 0 : literal.mid(e + 1).toInt());
+    return !digitos->isEmpty();
+}
+}  // namespace
+
 QString TextRules::numberLiteral(double value)
 {
-    return RegionalFormat::floatToStr(value).replace(QLatin1Char(','), QLatin1Char('.'));
+    const QString geral = RegionalFormat::floatToStr(value).replace(QLatin1Char(','), QLatin1Char('.'));
+    if (value == 0 || !std::isfinite(value))
+        return geral;
+    QString digitos;
+    int escala = 0;
+    if (!partes(geral, &digitos, &escala))
+        return geral;
+    // Fifteen digits at most and a power of ten a double holds exactly: the target's one
+    // rounding gives the very number (almost every value a store keeps).
+    if ((digitos.size() <= 15 && std::abs(escala) <= 22) || leituraDoDestino(digitos, escala) == std::fabs(value))
+        return geral;
+    // Else other digits near the value that the target's reading brings to the very number:
+    // 17 to 19 of them, the last ones moved a few units either way.
+    for (int n = 17; n <= 19; ++n) {
+        const QString sci = QString::number(std::fabs(value), 'e', n - 1);
+        const int e = static_cast<int>(sci.indexOf(QLatin1Char('e')));
+        const qint64 centro = QString(sci.left(e)).remove(QLatin1Char('.')).toLongLong();
+        const int expoente = sci.mid(e + 1).toInt();
+        for (int k = 0; k <= 64; ++k) {
+            for (const qint64 d : {centro + k, centro - k}) {
+                const QString tentativa = QString::number(d);
+                if (tentativa.size() != n)
+                    continue;
+                const int esc = (n - 1) - expoente;
+                if (leituraDoDestino(tentativa, esc) != std::fabs(value))
+                    continue;
+                return (value < 0 ? QStringLiteral("-") : QString()) + tentativa.left(1) + QLatin1Char('.') +
+                       tentativa.mid(1) + QLatin1Char('E') + QString::number(expoente);
+            }
+        }
+    }
+    return geral;
 }
 
 QString TextRules::dateLiteral(const QDate& date)

@@ -287,6 +287,7 @@ void SourceQuery::close()
     m_row.clear();
     m_fixes.clear();
     m_controls.clear();
+    m_compositions.clear();
 }
 
 int SourceQuery::recordCount() const
@@ -318,6 +319,7 @@ void SourceQuery::fetch()
     }
     m_fixes.clear();
     m_controls.clear();
+    m_compositions.clear();
     if (item.end) {
         m_eof = true;
         m_row.clear();
@@ -335,6 +337,8 @@ void SourceQuery::fetch()
         (m.applied ? counts.repaired : m.repaired.isEmpty() ? counts.partial : counts.unrepaired)++;
         m_fixes.push_back({m_names.value(m.column), std::move(m.sent), std::move(m.repaired), m.applied});
     }
+    for (SourceRowReader::Composed& c : item.composed)
+        m_compositions.push_back({m_names.value(c.column), std::move(c.sent)});
     for (SourceRowReader::ControlMark& m : item.controls) {
         m_connection.controlsRemoved() += m.removed;
         m_controls.push_back({m_names.value(m.column), std::move(m.sent), m.removed});

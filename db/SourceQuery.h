@@ -61,6 +61,13 @@ public:
     const std::vector<ControlText>& controlTexts() const { return m_controls; }
     // The run's refusal of such a text: "O caractere de controle U+0001 … campo C, valor "…" …".
     static QString controlMessage(const QString& field, const QString& value);
+    // The texts of the current row that came with letters and their accents apart: the row holds
+    // them in Unicode composed form (NFC), read so before anything else.
+    struct TextComposition {
+        QString field;  // upper-cased column name
+        QString sent;   // as the server sent it
+    };
+    const std::vector<TextComposition>& textCompositions() const { return m_compositions; }
 
     // The count statement for a select text; raises AppError for texts it cannot count.
     static QString countStatement(const QString& selectText);
@@ -78,4 +85,5 @@ private:
     std::vector<FieldValue> m_row;
     std::vector<TextFix> m_fixes;
     std::vector<ControlText> m_controls;
+    std::vector<TextComposition> m_compositions;
 };

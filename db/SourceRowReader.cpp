@@ -73,6 +73,25 @@ bool isText(int type)
 }
 }  // namespace
 
+void SourceRowReader::composeText(Item& item, size_t column)
+{
+    // Text typed where letters and their accents are kept apart ("a" followed by U+0303) reads as
+    // the letters they are ("ã"), which the target stores; without it the accent alone is a
+    // character the target's set cannot hold. No character below U+0300 composes with what comes
+    // before it, so most texts are left at once.
+    const QString sent = item.row[column].asString();
+    bool talvez = false;
+    for (qsizetype i = 0; i < sent.size() && !talvez; ++i)
+        talvez = sent[i].unicode() >= 0x300;
+    if (!talvez)
+        return;
+    const QString composed = sent.normalized(QString::NormalizationForm_C);
+    if (composed == sent)
+        return;
+    item.row[column] = FieldValue::text(composed);
+    item.composed.push_back({static_cast<int>(column), sent});
+}
+
 void SourceRowReader::markText(Item& item, size_t column) const
 {
     const QString sent = item.row[column].asString();
@@ -195,6 +214,8 @@ void SourceRowReader::produce()
                 for (size_t i = 0; i < m_types.size(); ++i) {
                     item.row.push_back(row[i] ? decode(row[i], lengths[i], m_types[i]) : FieldValue::null());
                     if (row[i] && isText(m_types[i])) {
+                        // The composed form first: everything after reads the letters meant.
+                        composeText(item, i);
                         markText(item, i);
                         markControls(item, i);
                     }

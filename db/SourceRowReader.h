@@ -31,11 +31,17 @@ public:
         int column = 0;
         QString sent;
         int removed = 0;  // characters removed (removeControls), else 0
+    // A text of the row that came with letters and their accents apart (decomposed): its column
+    // and the text the server sent; the row holds it in composed form (NFC).
+    struct Composed {
+        int column = 0;
+        QString sent;
     };
     struct Item {
         std::vector<FieldValue> row;
         std::vector<TextMark> marks;
         std::vector<ControlMark> controls;
+        std::vector<Composed> composed;
         bool end = false;
         unsigned errorCode = 0;  // 0: the stream ended normally
         QString errorText;
@@ -70,6 +76,7 @@ private:
     void produce();
     void markText(Item& item, size_t column) const;
     void markControls(Item& item, size_t column) const;
+    static void composeText(Item& item, size_t column);
     void cancel();
     st_mysql_res* m_result;
     st_mysql* m_handle;

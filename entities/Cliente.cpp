@@ -117,7 +117,7 @@ void TConverteCliente::SetNomeCidadeCob(const QString& Value) { FNomeCidadeCob =
 // state of the city, so that the two agree.
 void TConverteCliente::SetEstado(const QString& Value)
 {
-    FEstado = TextRules::upperWin1252(textoAparado(Value, 2));
+    FEstado = TextRules::upperWin1252(textoAparado(TextRules::noBreakSpacesAtEndsAsBlanks(Value), 2));
 }
 
 void TConverteCliente::SetEstadoEntr(const QString& Value)

@@ -77,7 +77,12 @@ void TConverteFornece::SetComplemento(const QString& Value)
     FComplemento = TextRules::trim(TextRules::left(semApostrofos(Value), 60));
 }
 
-void TConverteFornece::SetEstado(const QString& Value) { FEstado = TextRules::left(codigoLimpo(Value), 2); }
+// Upper-cased over the whole character set, as the customers' state and the city lookup's are,
+// so that a supplier, its city row and the customers agree.
+void TConverteFornece::SetEstado(const QString& Value)
+{
+    FEstado = TextRules::upperWin1252(TextRules::left(codigoLimpo(TextRules::noBreakSpacesAtEndsAsBlanks(Value)), 2));
+}
 
 void TConverteFornece::SetInscMunicipal(const QString& Value)
 {

@@ -44,9 +44,11 @@ void TClassPreencheDadosClientes::PreencheConverteClientes(SourceConnection& DbO
             ConverteClientes.SetNome(q.fieldText(QStringLiteral("NOME")));
             ConverteClientes.SetEndereco(q.fieldText(QStringLiteral("ENDERECO")));
             ConverteClientes.SetBairro(q.fieldText(QStringLiteral("BAIRRO")));
-            const QString cidade = q.fieldText(QStringLiteral("CIDADE"));
+            // A no-break space at either end of the city or state is a blank, as it looks.
+            const QString cidade = TextRules::noBreakSpacesAtEndsAsBlanks(q.fieldText(QStringLiteral("CIDADE")));
             if (!TextRules::trim(cidade).isEmpty())
-                ConverteClientes.SetCodCidade(FConversao.FCidade(cidade, q.fieldText(QStringLiteral("ESTADO"))));
+                ConverteClientes.SetCodCidade(FConversao.FCidade(
+                    cidade, TextRules::noBreakSpacesAtEndsAsBlanks(q.fieldText(QStringLiteral("ESTADO")))));
             ConverteClientes.SetEstado(q.fieldText(QStringLiteral("ESTADO")));
             ConverteClientes.SetCep(q.fieldText(QStringLiteral("CEP")));
             const QString telefone = q.fieldText(QStringLiteral("TELEFONE"));

@@ -43,8 +43,9 @@ void TClassPreencheDadosFornecedores::PreencheConverteFornecedores(SourceConnect
             ConverteFornecedores.SetNome(q.fieldText(QStringLiteral("EMPRESA")));
             ConverteFornecedores.SetEndereco(q.fieldText(QStringLiteral("ENDERECO")));
             ConverteFornecedores.SetBairro(q.fieldText(QStringLiteral("BAIRRO")));
-            const QString cidade = q.fieldText(QStringLiteral("CIDADE"));
-            const QString estado = q.fieldText(QStringLiteral("ESTADO"));
+            // A no-break space at either end of the city or state is a blank, as it looks.
+            const QString cidade = TextRules::noBreakSpacesAtEndsAsBlanks(q.fieldText(QStringLiteral("CIDADE")));
+            const QString estado = TextRules::noBreakSpacesAtEndsAsBlanks(q.fieldText(QStringLiteral("ESTADO")));
             // A CIDADE of blanks names no city, as for the customers.
             if (!TextRules::trim(cidade).isEmpty())
                 ConverteFornecedores.SetCodCidade(FConversao.FCidade(cidade, estado));

@@ -37,8 +37,9 @@ void TClassPreencheDadosProdutos::PreencheConverteProdutos(SourceConnection& DbO
             ConverteProdutos.SetReferencia(q.fieldText(QStringLiteral("CODIGOBARRA")));
             ConverteProdutos.SetDescricao(q.fieldText(QStringLiteral("PRODUTO")));
             ConverteProdutos.SetCodGrupo(q.fieldText(QStringLiteral("GRUPO")));
-            ConverteProdutos.SetFCodFabric(
-                FConversao.FFabricante(q.fieldText(QStringLiteral("FABRICANTE"))));
+            // A no-break space at the end of the maker's name is a blank, which the search ignores.
+            ConverteProdutos.SetFCodFabric(FConversao.FFabricante(
+                TextRules::noBreakSpacesAtEndsAsBlanks(q.fieldText(QStringLiteral("FABRICANTE")))));
             ConverteCompProdutos.SetCodProd(ConverteProdutos.CodProd());
             ConverteCompProdutos.SetPrecoCusto(q.fieldFloat(QStringLiteral("PRECOCUSTO")));
             ConverteCompProdutos.setPrecoMedio(q.fieldFloat(QStringLiteral("CUSTOMEDIO")));

@@ -147,4 +147,17 @@ inline QDateTime data(const Campo& c, const QDateTime& semData)
     return d.isValid() ? QDateTime(d, QTime(0, 0), Qt::UTC) : semData;
 }
 
+// How many doubles lie between a and b (0 when equal; +0 and -0 are equal).
+inline std::uint64_t ulps(double a, double b)
+{
+    if (a == b)
+        return 0;
+    if (!std::isfinite(a) || !std::isfinite(b) || (a < 0) != (b < 0))
+        return UINT64_MAX;
+    std::int64_t x = 0, y = 0;
+    std::memcpy(&x, &a, sizeof x);
+    std::memcpy(&y, &b, sizeof y);
+    return static_cast<std::uint64_t>(x > y ? x - y : y - x);
+}
+
 }  // namespace entrada

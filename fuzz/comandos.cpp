@@ -78,13 +78,9 @@ void confereValor(const QString& comando, const sql::Token& t, const Esperado& e
         FUZZ_CHECK(e.tipo == Esperado::Numero);
         const std::optional<double> lido = sql::numero(comando, t);
         FUZZ_CHECK(lido.has_value());
-        if (std::isinf(*lido)) {
-            // Only the very largest doubles: the target refuses their literal, the run stops.
-            FUZZ_CHECK(std::fabs(e.numero) > 1.79769313486231e308);
-        } else {
-            FUZZ_CHECK(std::fabs(*lido - e.numero) <= std::fabs(e.numero) * 1e-14 ||
-                       std::fabs(*lido - e.numero) <= 2 * std::numeric_limits<double>::denorm_min());
-        }
+        // The value the property holds, to a few units in the last place (the digits are the
+        // ones the target reads as it).
+        FUZZ_CHECK(entrada::ulps(*lido, e.numero) <= 4);
         break;
     }
     case sql::Token::Constante:

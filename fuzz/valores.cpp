@@ -9,6 +9,7 @@
 #include "db/Win1252.h"
 #include <QRegularExpression>
 #include <algorithm>
+#include <cstdlib>
 #include <limits>
 
 namespace {
@@ -61,8 +62,9 @@ bool dataComBarras(const QString& t)
     return forma.match(t).hasMatch() && QDate::fromString(t, QStringLiteral("dd/MM/yyyy")).isValid();
 }
 
-// A number literal is one number token and reads back as the value within the 15 significant
-// digits it keeps.
+// A number literal is one number token and stands for the value: its regional form reads back
+// as the very number, the literal (whose digits are chosen for the target's own reading) within
+// a few units in the last place, with at most 19 significant digits.
 void confereLiteralNumerico(double v)
 {
     const QString lit = TextRules::numberLiteral(v);
@@ -74,18 +76,11 @@ void confereLiteralNumerico(double v)
     FUZZ_CHECK(ts.size() == 3 && ts[1].kind == sql::Token::Numero && sql::textoDe(emLista, ts[1]) == lit);
     const std::optional<double> lido = sql::numero(emLista, ts[1]);
     FUZZ_CHECK(lido.has_value());
-    if (std::isinf(*lido)) {
-        // Fifteen digits of the very largest doubles round beyond the range: the target refuses
-        // that literal and the run stops naming the field, so no other value is stored.
-        FUZZ_CHECK(std::fabs(v) > 1.79769313486231e308);
-    } else {
-        const double erro = std::fabs(*lido - v);
-        FUZZ_CHECK(erro <= std::fabs(v) * 1e-14 || erro <= 2 * std::numeric_limits<double>::denorm_min());
-        // The regional form is read back by the source reader as the same number.
-        double regional = 0;
-        FUZZ_CHECK(RegionalFormat::strToFloat(RegionalFormat::floatToStr(v), &regional));
-        FUZZ_CHECK(regional == *lido);
-    }
+    FUZZ_CHECK(entrada::ulps(*lido, v) <= 4);
+    // The regional form is read back by the source reader as the very number.
+    double regional = 0;
+    FUZZ_CHECK(RegionalFormat::strToFloat(RegionalFormat::floatToStr(v), &regional));
+    FUZZ_CHECK(regional == v || (v == 0 && regional == 0));
     const QString mantissa = lit.section(QLatin1Char('E'), 0, 0);
     int significativos = 0;
     for (const QChar c : mantissa)
@@ -100,7 +95,7 @@ void confereLiteralNumerico(double v)
             break;
         ++zeros;
     }
-    FUZZ_CHECK(significativos - zeros <= 15);
+    FUZZ_CHECK(significativos - zeros <= 19);
 }
 
 void confereTexto(const TConversao& c, const QString& v, int largura)

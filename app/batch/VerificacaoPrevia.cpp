@@ -1,5 +1,7 @@
 #include "app/batch/VerificacaoPrevia.h"
 #include "app/salvaguarda/SaidaProtegida.h"
+#include "app/batch/ConferenciaCadastro.h"
+#include "app/batch/ReferenciasNovas.h"
 #include "app/ListaParametros.h"
 #include "app/salvaguarda/ConversaoProtegida.h"
 #include "app/salvaguarda/CopiaDestino.h"
@@ -233,6 +235,8 @@ qint64 VerificacaoPrevia::leLinhas(SourceConnection& origem, const QString& chav
         ~Leniente() { c.setLenientReading(antes); }
     } leniente{origem, origem.lenientReading()};
     origem.setLenientReading(true);
+    ConferenciaCadastro cadastro(chave);
+
     SourceQuery q(origem);
     q.setSql(QStringLiteral("SELECT ") + colunas.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + tabela);
     q.open();
@@ -251,6 +255,24 @@ qint64 VerificacaoPrevia::leLinhas(SourceConnection& origem, const QString& chav
             a.tipo = tipo;
             achado(std::move(a));
         };
+        for (const SourceQuery::TextComposition& c : q.textCompositions())
+            linha(false, c.field, c.sent,
+                  QStringLiteral("texto com acentos separados das letras (forma decomposta): será lido na forma "
+                                 "composta, '%1'").arg(q.fieldText(c.field)),
+                  QStringLiteral("textos com acentos separados das letras, compostos ao ler"));
+        for (const ConferenciaCadastro::Nota& n :
+             cadastro.confere([&](const QString& c) { return q.fieldText(c); }, controle)) {
+            Achado a;
+            a.erro = false;
+            a.lado = QStringLiteral("origem");
+            a.tabela = tabela;
+            a.campo = n.campo;
+            a.controle = n.outraLinha ? n.controle : controle;
+            a.valor = n.valor;
+            a.problema = n.problema;
+            a.tipo = n.tipo;
+            achado(std::move(a));
+        }
         QStringList duplos;  // fields left double-encoded
         for (const SourceQuery::TextFix& f : q.textFixes()) {
             if (f.applied) {
@@ -392,10 +414,24 @@ void VerificacaoPrevia::ensaio(const QString& copia)
     // Keys (primary and unique) and text columns of the tables, read before the copy is altered.
     const std::vector<TargetCatalog::Key> chaves = TargetCatalog::uniqueKeys(db, tabelas);
     const std::vector<TargetCatalog::TextColumn> textos = TargetCatalog::textColumns(db, tabelas);
+    // The reference rows there before the trial: what its lookups add, a run will create.
+    const ReferenciasNovas referencias(db, m_opcoes.grupos);
     preparaCopia(db, tabelas, chaves, textos);
     rodaEnsaio(db);
     valoresLongos(db, textos);
     codigosRepetidos(db, chaves);
+    for (const ReferenciasNovas::Nova& n : referencias.novas(db)) {
+        Achado a;
+        a.erro = false;
+        a.lado = QStringLiteral("destino");
+        a.tabela = n.tabela;
+        a.campo = n.campo;
+        a.controle = n.controle;
+        a.valor = n.valor;
+        a.problema = n.problema;
+        a.tipo = n.tipo;
+        achado(std::move(a));
+    }
     db.disconnect();
 }
 

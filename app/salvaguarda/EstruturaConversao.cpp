@@ -77,7 +77,8 @@ const std::vector<EstruturaConversao::Corte>& EstruturaConversao::cortes()
 
 int EstruturaConversao::medida(const Corte& c, const QString& v)
 {
-    QString t = v;
+    // A no-break space at the end is lost like a blank: nothing a listing shows.
+    QString t = TextRules::noBreakSpacesAtEndsAsBlanks(v);
     if (c.aspas)
         t.remove(QLatin1Char(c.aspas));
     if (c.medida != Corte::Inteiro)

@@ -446,7 +446,7 @@ TEST_F(Batch, CheckNamesEveryFailingRowInOnePassAndWritesThemAsCsv)
                           "('1021', 'Primeiro'), (' 1021', 'Segundo'), ('00001021', 'Terceiro')"));
     for (int i = 0; i < 7; ++i)
         s.exec(QStringLiteral("INSERT INTO TBCLIENTES (CONTROLE, NOME) VALUES ('%1', 'Ωmega, \"%1\"')").arg(50 + i));
-    s.exec(QStringLiteral("UPDATE TBESTOQUE SET CUSTOMEDIO = '1.7976931348623157e308' WHERE CONTROLE = 1"));
+    s.exec(QStringLiteral("UPDATE TBESTOQUE SET CUSTOMEDIO = '1.5e-310' WHERE CONTROLE = 1"));
     s.exec(QStringLiteral("UPDATE TBESTOQUE SET PRECOVENDA = '12,50abc' WHERE CONTROLE = 2"));
     QTemporaryDir pasta;
     opcoes.relatorio = pasta.filePath(QStringLiteral("achados.csv"));

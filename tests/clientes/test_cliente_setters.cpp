@@ -169,6 +169,7 @@ TEST_F(CustomerSetters, StatesLettersAndFlags)
         {"estado por extenso", &C::SetEstado, &C::Estado, "Minas", "MI"},
         {"estado aparado antes de cortar", &C::SetEstado, &C::Estado, "  mg ", "MG"},
         {"estado com aspas", &C::SetEstado, &C::Estado, "\"sp\"", "SP"},
+        {"espaço rígido nas pontas do estado", &C::SetEstado, &C::Estado, "\u00A0sp\u00A0 ", "SP"},
         {"acento também vira maiúscula", &C::SetEstado, &C::Estado, "pá", "PÁ"},
         {"acento no estado de entrega", &C::SetEstadoEntr, &C::EstadoEntr, " sã", "SÃ"},
         {"acento no estado de cobrança", &C::SetEstadoCob, &C::EstadoCob, "çé", "ÇÉ"},

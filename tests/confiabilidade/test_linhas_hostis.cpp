@@ -406,6 +406,15 @@ TEST_F(HostileRows, ProductsArriveWithTheNormalizedValue)
         {"DOUBLE perto dos extremos",
          {{"CONTROLE", "13"}, {"CUSTOMEDIO", "-1e300"}, {"PRECOCINCO", "1e-300"}, {"ESTMAXIMO", "1.7976931348623e308"}},
          {{"CODPROD", "000013"}, {"PRECOMEDIO", "-1E300"}, {"PRECO4", "1E-300"}, {"ESTMAXIMO", "1,7976931348623E308"}}},
+        // Fifteen digits of these would round past the range or arrive as another number: they
+        // are written with the digits that read back as the very value. (Seventeen digits whose
+        // whole number passes 2^53, as 123456789.12345679, reach the target a unit in the last
+        // place off: it reads the digits through a double.)
+        {"os maiores DOUBLE e números de mais de quinze dígitos",
+         {{"CONTROLE", "14"}, {"CUSTOMEDIO", "1.7976931348623157e308"}, {"PRECOCINCO", "-1.7976931348623157e308"},
+          {"ESTMAXIMO", "0.30000000000000004"}, {"PRECOVENDA", "1234567,890123456"}, {"PESO", "0,1234567890123456"}},
+         {{"CODPROD", "000014"}, {"PRECOMEDIO", "1,7976931348623157E308"}, {"PRECO4", "-1,7976931348623157E308"},
+          {"ESTMAXIMO", "0,30000000000000004"}, {"PRECO", "1234567,890123456"}, {"PESO", "0,1234567890123456"}}},
     };
     confereChegada(produtos(), casos);
 
@@ -434,10 +443,10 @@ TEST_F(HostileRows, RefusedProductNamesTableKeyAndField)
         {"número aquém do DOUBLE", linha("PRECOPRAZO", "1e-400"), "2", "no campo PRECOPRAZO"},
         {"NaN", linha("ESTMINIMO", "NaN"), "2", "no campo ESTMINIMO"},
         {"número com unidade", linha("PESO", "1,5 kg"), "2", "no campo PESO"},
-        // Doubles whose literal the target does not read: the largest one, written with fifteen
-        // digits, rounds beyond the range; the smallest ones are below what it accepts.
-        {"o maior DOUBLE", linha("CUSTOMEDIO", "1.7976931348623157e308"), "2", "campo compprod.precomedio,"},
-        {"DOUBLE subnormal", linha("ESTMAXIMO", "1.5e-310"), "2", "campo compprod.estmaximo,"},
+        // Doubles the target reads from no text at all: the smallest ones. The message shows the
+        // value the source holds.
+        {"o menor DOUBLE", linha("CUSTOMEDIO", "4.9E-324"), "2", "campo compprod.precomedio, valor 5E-324)"},
+        {"DOUBLE subnormal", linha("ESTMAXIMO", "1.5e-310"), "2", "campo compprod.estmaximo, valor 1.5E-310)"},
         {"texto no limite inferior do DOUBLE", linha("PRECOVENDA", "2,25e-308"), "2", "campo Produto.PRECO,"},
         {"código de barras maior que a coluna", linha("CODIGOBARRA", QString(40, QLatin1Char('7'))), "2",
          "campo Produto.REFERENCIA, valor \"" + QString(40, QLatin1Char('7')) + "\""},

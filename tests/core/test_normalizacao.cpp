@@ -299,6 +299,7 @@ TEST(TextRulesTest, NumberLiteralSwitchPointsAndRounding)
     struct N {
         double valor;
         const char* saida;
+        const char* literal = nullptr;  // where the target's own reading of saida lands elsewhere
     };
     const std::vector<N> casos = {
         {0, "0"},
@@ -308,17 +309,24 @@ TEST(TextRulesTest, NumberLiteralSwitchPointsAndRounding)
         {1500, "1500"},
         {1500.5, "1500.5"},
         {-3.25, "-3.25"},
-        {0.1 + 0.2, "0.3"},
-        {1.0 / 3, "0.333333333333333"},
-        {2.0 / 3, "0.666666666666667"},
-        {123456789.123456789, "123456789.123457"},
-        {-987654.3210987654321, "-987654.321098765"},
+        {1234.56, "1234.56"},
+        {99999999999.9999, "99999999999.9999"},
+        // Fifteen digits that would read back as another number give way to the shortest text
+        // that reads back as this one.
+        {0.1 + 0.2, "0.30000000000000004"},
+        {1.0 / 3, "0.3333333333333333"},
+        {2.0 / 3, "0.6666666666666666"},
+        {123456789.123456789, "123456789.12345679", "1.23456789123456787E8"},
+        {-987654.3210987654321, "-987654.3210987655", "-9.8765432109876547E5"},
         // Integer digits: 15 stay plain, 16 switch to the exponent form.
         {999999999999999.0, "999999999999999"},
-        {123456789012345.6, "123456789012346"},
-        {999999999999999.9, "1E15"},  // rounds up to 16 integer digits
+        {123456789012345.6, "123456789012345.6"},
+        {999999999999999.9, "999999999999999.9", "9.9999999999999987E14"},  // fifteen digits: 1E15
         {1e15, "1E15"},
-        {1234567890123456.0, "1.23456789012346E15"},
+        {1234567890123456.0, "1.234567890123456E15"},
+        {1e16, "1E16"},
+        {1.7976931348623157e308, "1.7976931348623157E308"},  // fifteen digits round past the range
+        {-1.7976931348623157e308, "-1.7976931348623157E308"},
         {1e20, "1E20"},
         {-2.5e21, "-2.5E21"},
         {1.5e300, "1.5E300"},
@@ -326,16 +334,21 @@ TEST(TextRulesTest, NumberLiteralSwitchPointsAndRounding)
         {0.00001, "0.00001"},
         {0.0000123456789012345, "0.0000123456789012345"},
         {0.0000099, "9.9E-6"},
-        {0.000009999999999999999, "1E-5"},
+        {0.000009999999999999999, "9.999999999999999E-6", "9.9999999999999987E-6"},
         {1.5e-7, "1.5E-7"},
         {-1.5e-7, "-1.5E-7"},
         {1e-300, "1E-300"},
         {0.0001, "0.0001"},
+        // Subnormal values have fewer digits of their own: the shortest text, not fifteen.
+        {1.5e-310, "1.5E-310"},
+        {4.9e-324, "5E-324"},
     };
     for (const N& n : casos) {
-        EXPECT_EQ(TextRules::numberLiteral(n.valor), QString::fromLatin1(n.saida)) << n.saida;
+        EXPECT_EQ(TextRules::numberLiteral(n.valor), QString::fromLatin1(n.literal ? n.literal : n.saida)) << n.saida;
         // The regional form is the same text with the decimal comma.
         EXPECT_EQ(RegionalFormat::floatToStr(n.valor), QString::fromLatin1(n.saida).replace('.', ','));
+        EXPECT_EQ(QString::fromLatin1(n.saida).toDouble(), n.valor) << n.saida << " reads back as another number";
+        EXPECT_EQ(TextRules::numberLiteral(n.valor).toDouble(), n.valor) << n.saida << " reads back as another number";
     }
 }
 
@@ -365,5 +378,27 @@ TEST(TextRulesTest, RegionalNumbersReadWithTheDecimalComma)
         if (l.ok) {
             EXPECT_DOUBLE_EQ(v, l.valor) << l.texto;
         }
+    }
+}
+
+TEST(TextRulesTest, NoBreakSpacesAtTheEndsBecomeBlanksAndInsideStay)
+{
+    struct C {
+        QString entrada, saida;
+    };
+    const std::vector<C> casos = {
+        {QStringLiteral("SÃO PAULO\u00A0"), QStringLiteral("SÃO PAULO ")},
+        {QStringLiteral("\u00A0 SP \u00A0\t"), QStringLiteral("  SP  \t")},
+        {QStringLiteral("SÃO\u00A0PAULO"), QStringLiteral("SÃO\u00A0PAULO")},
+        {QStringLiteral("\u00A0A\u00A0B\u00A0"), QStringLiteral(" A\u00A0B ")},
+        {QStringLiteral("\u00A0\u00A0"), QStringLiteral("  ")},
+        {QStringLiteral("EMS"), QStringLiteral("EMS")},
+        {QString(), QString()},
+    };
+    for (const C& c : casos) {
+        EXPECT_EQ(TextRules::noBreakSpacesAtEndsAsBlanks(c.entrada), c.saida) << c.entrada.toStdString();
+        const QString aparado = TextRules::trim(TextRules::noBreakSpacesAtEndsAsBlanks(c.entrada));
+        EXPECT_FALSE(aparado.startsWith(QChar(0xA0)) || aparado.endsWith(QChar(0xA0)))
+            << "no no-break space is left at an end";
     }
 }

@@ -151,3 +151,42 @@ TEST(SourceConnectionErrors, UnreachableServerAndWrongDatabaseAreClearErrors)
     other.settings().database = QStringLiteral("banco_que_nao_existe");
     EXPECT_THROW(other.connect(), AppError);
 }
+
+// Letters typed with their accents apart (decomposed) read as the letters they are, before any
+// rule sees them; each such text is named with what the server sent.
+TEST_F(SourceDb, DecomposedTextsReadComposedAndAreNamed)
+{
+    struct Caso {
+        QString enviado;
+        QString lido;
+        bool composto;  // named among the row's compositions
+    };
+    const QString sao = QStringLiteral("São Paulo");
+    const std::vector<Caso> casos = {
+        {sao.normalized(QString::NormalizationForm_D), sao, true},
+        {QStringLiteral("Jose\u0301 Conceic\u0327a\u0303o"), QStringLiteral("José Conceição"), true},
+        {QStringLiteral("\u212Bngstr\u00F6m"), QStringLiteral("\u00C5ngstr\u00F6m"), true},  // a sign that is a letter
+        {sao, sao, false},
+        {QStringLiteral("Centro"), QStringLiteral("Centro"), false},
+        {QStringLiteral("\u0301a"), QStringLiteral("\u0301a"), false},  // an accent with no letter before it stays
+        {QStringLiteral("Ωmega"), QStringLiteral("Ωmega"), false},
+    };
+    s.exec(QStringLiteral("CREATE TABLE T_ACENTOS (ID INT PRIMARY KEY, NOME VARCHAR(60), OUTRO VARCHAR(60))"));
+    for (size_t i = 0; i < casos.size(); ++i)
+        s.exec(QStringLiteral("INSERT INTO T_ACENTOS VALUES (%1, '%2', 'x')").arg(i).arg(casos[i].enviado));
+    SourceQuery q(conn);
+    q.setSql(QStringLiteral("SELECT ID, NOME, OUTRO FROM T_ACENTOS ORDER BY ID"));
+    q.open();
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.lido.toStdString());
+        ASSERT_FALSE(q.eof());
+        EXPECT_EQ(q.fieldText(QStringLiteral("NOME")), c.lido);
+        ASSERT_EQ(q.textCompositions().size(), c.composto ? 1u : 0u);
+        if (c.composto) {
+            EXPECT_EQ(q.textCompositions()[0].field, QStringLiteral("NOME"));
+            EXPECT_EQ(q.textCompositions()[0].sent, c.enviado);
+        }
+        q.next();
+    }
+    EXPECT_TRUE(q.eof());
+}

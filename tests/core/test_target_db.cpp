@@ -1,11 +1,16 @@
 // The target database layer against a real embedded Firebird file.
 #include "Recorders.h"
 #include "TargetFixture.h"
+#include "conversion/TextRules.h"
 #include "conversion/classConversao.h"
 #include "common/AppError.h"
 #include "db/TargetQuery.h"
 #include <QFile>
 #include <gtest/gtest.h>
+#include <cmath>
+#include <random>
+#include <cstring>
+#include <cstdint>
 
 namespace {
 class TargetDb : public ::testing::Test {
@@ -396,4 +401,65 @@ TEST(TargetConversao, TriggerSwitchWarnsOnFailure)
         EXPECT_EQ(messages.list[0].kind, QStringLiteral("warning"));
     }
     EXPECT_FALSE(f.tr.active());
+}
+
+// The numbers a literal writes into a DOUBLE PRECISION column, read back: the hard ones of a
+// table arrive as the very value (the largest doubles, more than fifteen digits, whole numbers
+// past 2^53); so do nearly all of a few thousand drawn from every magnitude the target takes,
+// and the rest within three units in the last place (the target gathers a literal's digits
+// in a double and scales it by its own powers of ten, whose roundings cannot always be met;
+// fifteen digits, as before, missed two in five). It refuses those nearest zero: below about
+// 2.3E-308, and those whose digits would move the point more than 308 places.
+TEST_F(TargetDb, NumberLiteralsReadBackAsTheVeryValue)
+{
+    f.exec(QStringLiteral("CREATE TABLE T_NUMEROS (ID INTEGER NOT NULL, X DOUBLE PRECISION)"));
+    f.tr.commit();
+    f.tr.start();
+    std::vector<double> valores = {12.5, 1234.56, 99999999999.9999, 0.1 + 0.2, 1.0 / 3, 2.0 / 3, 123456789.12345679,
+                                   999999999999999.9, 1234567890123456.0, 9007199254740993.0, 1e15, 1e300,
+                                   -1e300, 1e-300, 1.2345678901234567e-290, 1.7976931348623157e308,
+                                   -1.7976931348623157e308, 0.000009999999999999999, 123456789012345.6,
+                                   -987654.3210987654321};
+    const size_t tabela = valores.size();
+    std::mt19937_64 gerador(20261213);
+    std::uniform_int_distribution<int> expoentes(-970, 1020);
+    std::uniform_real_distribution<double> mantissas(1.0, 2.0);
+    for (int i = 0; i < 3000; ++i) {
+        const double v = std::ldexp(mantissas(gerador), expoentes(gerador)) * (i % 2 ? -1 : 1);
+        if (std::isfinite(v))
+            valores.push_back(v);
+    }
+    {
+        TargetQuery q(f.db);
+        for (size_t i = 0; i < valores.size(); ++i) {
+            q.setSql(QStringLiteral("INSERT INTO T_NUMEROS (ID, X) VALUES (%1, %2)").arg(i).arg(TextRules::numberLiteral(valores[i])));
+            q.execSql();
+        }
+    }
+    f.tr.commit();
+    f.tr.start();
+    TargetQuery q(f.db);
+    q.setSql(QStringLiteral("SELECT ID, X FROM T_NUMEROS ORDER BY ID"));
+    q.open();
+    size_t lidos = 0, iguais = 0;
+    for (; !q.eof(); q.next(), ++lidos) {
+        const size_t i = static_cast<size_t>(q.fieldAt(0).asInteger());
+        const double v = valores[i];
+        const double lido = q.fieldAt(1).asFloat();
+        const std::string literal = TextRules::numberLiteral(v).toStdString();
+        if (i < tabela) {
+            EXPECT_EQ(lido, v) << literal;
+        } else {
+            std::int64_t a = 0, b = 0;
+            std::memcpy(&a, &v, sizeof a);
+            std::memcpy(&b, &lido, sizeof b);
+            EXPECT_LE(std::llabs(a - b), 3) << literal;
+        }
+        iguais += lido == v;
+    }
+    EXPECT_EQ(lidos, valores.size());
+    EXPECT_GE(iguais, valores.size() * 95 / 100);
+    // Ordinary values keep the fifteen-digit text they always had.
+    EXPECT_EQ(TextRules::numberLiteral(1234.56), QStringLiteral("1234.56"));
+    EXPECT_EQ(TextRules::numberLiteral(99999999999.9999), QStringLiteral("99999999999.9999"));
 }

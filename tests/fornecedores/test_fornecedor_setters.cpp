@@ -107,9 +107,13 @@ TEST_F(SupplierRecord, EachSetterNormalizesItsValue)
         // Cut to 60 first, trimmed afterwards: the blank at position 60 goes.
         {pComplemento, rep('a', 59) + " b", rep('a', 59)},
         {pComplemento, "  apto 1  ", "apto 1"},
-        {pEstado, " mg ", "mg"},
-        {pEstado, "mg", "mg"},
-        {pEstado, "Minas", "Mi"},
+        // Upper-cased as the customers' state and the city row's are.
+        {pEstado, " mg ", "MG"},
+        {pEstado, "mg", "MG"},
+        {pEstado, "Minas", "MI"},
+        {pEstado, "pá", "PÁ"},
+        {pEstado, "\u00A0sp\u00A0", "SP"},  // a no-break space at an end is a blank
+        {pEstado, "s\u00A0p", "S\u00A0"},   // inside, it stays
         {pInscMunicipal, "12.345-6", "123456"},
         {pInscMunicipal, "isento", "ISENTO"},
         {pInscMunicipal, rep('7', 20), rep('7', 15)},

@@ -473,7 +473,7 @@ TEST_F(Operador, CopiesBeyondTheTwoNewestAreRemovedAfterACommittedRunAndNoneAfte
 TEST_F(Operador, VerificarListsEveryBadRowAndLeavesTheTargetUnchanged)
 {
     s.exec(QStringLiteral("INSERT INTO TBCLIENTES (CONTROLE, NOME) VALUES ('123456789', 'Código longo')"));
-    s.exec(QStringLiteral("UPDATE TBESTOQUE SET CUSTOMEDIO = '1.7976931348623157e308' WHERE CONTROLE = 1"));
+    s.exec(QStringLiteral("UPDATE TBESTOQUE SET CUSTOMEDIO = '1.5e-310' WHERE CONTROLE = 1"));
     s.exec(QStringLiteral("UPDATE TBESTOQUE SET PRECOVENDA = '12,50abc' WHERE CONTROLE = 2"));
     janela.show();
     janela.btnAbrir->click();
