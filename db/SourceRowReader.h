@@ -31,6 +31,7 @@ public:
         int column = 0;
         QString sent;
         int removed = 0;  // characters removed (removeControls), else 0
+    };
     // A text of the row that came with letters and their accents apart (decomposed): its column
     // and the text the server sent; the row holds it in composed form (NFC).
     struct Composed {
