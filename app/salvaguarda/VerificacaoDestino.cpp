@@ -106,7 +106,7 @@ QStringList VerificacaoDestino::recusas(const QString& destino, const QString& p
     mode_t marca = 0;
     if (marcaEstranha(destino, &marca))
         r << QStringLiteral("a marca %1 está danificada: é %2, não a marca que uma conversão grava. Se nenhuma "
-                            "conversão deste arquivo está em andamento, remova-a (rm -r %1) e tente de novo")
+                            "conversão deste arquivo está em andamento, remova-a (rm -r '%1') e tente de novo")
                  .arg(nome(CopiaDestino::caminhoMarca(destino)), tipoDe(marca));
     if (!semCopia) {
         // The copy "<file>.copia-AAAAMMDD-HHMMSS…" and its ".parcial" while it is written must
