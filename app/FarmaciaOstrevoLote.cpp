@@ -68,8 +68,11 @@ int main(int argc, char** argv)
     // why): memory, threads or open files ran out before anything was written, or the check
     // could not end. Said in words, with what to do, and never as an abort.
     try {
-        if (opcoes.verificar)
-            return VerificacaoPrevia(opcoes).executar(stdout);
+        if (opcoes.verificar) {
+            VerificacaoPrevia verificacao(opcoes);
+            verificacao.guardaAchados(false);
+            return verificacao.executar(stdout);
+        }
         return ExecucaoLote(opcoes).executar(stdout, isatty(fileno(stdout)) != 0);
     } catch (const std::exception& e) {
         std::fflush(stdout);

@@ -1,4 +1,5 @@
 #include "app/batch/VerificacaoPrevia.h"
+#include "app/batch/AgrupamentoAchados.h"
 #include "app/salvaguarda/SaidaProtegida.h"
 #include "app/batch/ConferenciaCadastro.h"
 #include "app/batch/ReferenciasNovas.h"
@@ -32,6 +33,23 @@
 #include <map>
 #include <tuple>
 
+// The report file, written as the findings come.
+struct VerificacaoPrevia::Relatorio {
+    SaidaProtegida::Gravacao gravacao;
+    qint64 linhas = 0;
+    Relatorio(const QString& arquivo, const QString& destino) : gravacao(arquivo, destino)
+    {
+        gravacao.escreve(cabecalhoCsv());
+    }
+};
+
+VerificacaoPrevia::VerificacaoPrevia(OpcoesLote opcoes)
+    : m_opcoes(std::move(opcoes)), m_grupos(std::make_unique<AgrupamentoAchados>())
+{
+}
+
+VerificacaoPrevia::~VerificacaoPrevia() = default;
+
 void VerificacaoPrevia::achado(Achado a)
 {
     // Source values are shown with every control character written out, so that none acts on
@@ -43,14 +61,18 @@ void VerificacaoPrevia::achado(Achado a)
     a.tabela = VisibleText::escape(a.tabela, VisibleText::Kind::Value);
     a.campo = VisibleText::escape(a.campo, VisibleText::Kind::Value);
     a.onde = VisibleText::escape(a.onde, VisibleText::Kind::Value);
-    if (!a.onde.isEmpty()) {
-        m_achados.push_back(std::move(a));
-        return;
+    if (a.onde.isEmpty()) {
+        a.onde = a.lado;
+        if (!a.tabela.isEmpty())
+            a.onde += QLatin1Char(' ') + a.tabela + (a.campo.isEmpty() ? QString() : QLatin1Char('.') + a.campo);
     }
-    a.onde = a.lado;
-    if (!a.tabela.isEmpty())
-        a.onde += QLatin1Char(' ') + a.tabela + (a.campo.isEmpty() ? QString() : QLatin1Char('.') + a.campo);
-    m_achados.push_back(std::move(a));
+    m_grupos->acrescenta(a);
+    if (m_relatorio) {
+        m_relatorio->gravacao.escreve(linhaCsv(a));
+        ++m_relatorio->linhas;
+    }
+    if (m_guardaTodos)
+        m_achados.push_back(std::move(a));
 }
 
 void VerificacaoPrevia::achado(bool erro, const QString& lado, const QString& problema)
@@ -594,6 +616,10 @@ int VerificacaoPrevia::executar(std::FILE* out)
             std::fprintf(out, "%s\n", recusa.toUtf8().constData());
         return 2;
     }
+    m_grupos = std::make_unique<AgrupamentoAchados>();
+    m_relatorio.reset();
+    if (!m_opcoes.relatorio.isEmpty())
+        m_relatorio = std::make_unique<Relatorio>(m_opcoes.relatorio, m_opcoes.destino);
     informaProgresso(QStringLiteral("Verificando a origem..."));
     SourceConnection origem(m_opcoes.origem);
     bool origemOk = true;
@@ -609,6 +635,7 @@ int VerificacaoPrevia::executar(std::FILE* out)
     // no verdict.
     const auto interrompida = [&] {
         informaProgresso(QString());
+        m_relatorio.reset();  // no verdict, no report
         if (out)
             std::fprintf(out, "Verificação interrompida pelo usuário: nada foi concluído.\n");
         return kInterrompida;
@@ -670,39 +697,22 @@ int VerificacaoPrevia::executar(std::FILE* out)
         return interrompida();
     informaProgresso(QString());
     if (out)
-        imprime(out, m_achados);
-    if (!m_opcoes.relatorio.isEmpty()) {
-        bool gravou = false;
-        const QString frase = gravaRelatorio(m_opcoes.relatorio, m_achados, m_opcoes.destino, m_opcoes.pastaCopia, &gravou);
+        m_grupos->imprime(out);
+    if (m_relatorio) {
+        const QString falhou = m_relatorio->gravacao.conclui();
+        const QString frase = falhou.isEmpty()
+                                  ? QStringLiteral("Relatório gravado em %1 (%2 achados).").arg(m_opcoes.relatorio).arg(m_relatorio->linhas)
+                                  : QStringLiteral("Não foi possível gravar o relatório %1: %2").arg(m_opcoes.relatorio, falhou);
+        m_relatorio.reset();
         if (out)
             std::fprintf(out, "%s\n", VisibleText::escape(frase, VisibleText::Kind::Value).toUtf8().constData());
-        if (!gravou)
+        if (!falhou.isEmpty())
             return 1;
     }
-    const bool falha = std::any_of(m_achados.begin(), m_achados.end(), [](const Achado& a) { return a.erro; });
-    return falha ? 1 : 0;
+    return m_grupos->temErro() ? 1 : 0;
 }
 
 namespace {
-QString umaLinha(QString t)
-{
-    t.replace(QChar(13), QLatin1Char(' '));
-    t.replace(QChar(10), QLatin1Char(' '));
-    return t;
-}
-
-QString detalhe(const VerificacaoPrevia::Achado& a)
-{
-    QString t;
-    if (!a.controle.isNull() && (!a.controle.isEmpty() || a.lado == QLatin1String("origem")))
-        t = QStringLiteral("CONTROLE ") + ProgressWalk::chaveLegivel(a.controle) + QStringLiteral(": ");
-    t += a.problema;
-    if (!a.valor.isEmpty() && !a.problema.contains(a.valor))
-        t += QStringLiteral(" — valor '") + (a.valor.size() > 60 ? a.valor.left(60) + QStringLiteral("...") : a.valor) +
-             QLatin1Char('\'');
-    return umaLinha(t);
-}
-
 // A cell a spreadsheet would read as a formula (or whose leading blank control hides one) gets
 // an apostrophe first, so it is shown as the text it is.
 QString campoCsv(QString v)
@@ -717,47 +727,10 @@ QString campoCsv(QString v)
 
 void VerificacaoPrevia::imprime(std::FILE* out, const std::vector<Achado>& achados)
 {
-    // Findings of one kind stand together, in the order the first of each was found.
-    constexpr size_t kPrimeiros = 5;
-    std::vector<std::vector<const Achado*>> grupos;
-    std::map<QString, size_t> indice;
-    for (const Achado& a : achados) {
-        if (a.tipo.isEmpty()) {
-            grupos.push_back({&a});
-            continue;
-        }
-        const QString chave = QString::number(a.erro) + QChar(1) + a.onde + QChar(1) + a.tipo;
-        const auto it = indice.find(chave);
-        if (it != indice.end()) {
-            grupos[it->second].push_back(&a);
-        } else {
-            indice.emplace(chave, grupos.size());
-            grupos.push_back({&a});
-        }
-    }
-    int largura = 10;
+    AgrupamentoAchados grupos;
     for (const Achado& a : achados)
-        largura = std::max(largura, static_cast<int>(a.onde.size()));
-    const auto linha = [&](const Achado& a, const QString& texto) {
-        std::fprintf(out, "%-5s  %-*s  %s\n", a.erro ? "ERRO" : "aviso", largura, a.onde.toUtf8().constData(),
-                     texto.toUtf8().constData());
-    };
-    std::fprintf(out, "%-5s  %-*s  %s\n", "nível", largura, "onde", "problema");
-    for (const auto& g : grupos) {
-        const Achado& primeiro = *g.front();
-        if (g.size() == 1) {
-            linha(primeiro, detalhe(primeiro));
-            continue;
-        }
-        linha(primeiro, QStringLiteral("%1 (%2 ocorrências)").arg(umaLinha(primeiro.tipo)).arg(g.size()));
-        for (size_t i = 0; i < g.size() && i < kPrimeiros; ++i)
-            std::fprintf(out, "%-5s  %-*s    %s\n", "", largura, "", detalhe(*g[i]).toUtf8().constData());
-        if (g.size() > kPrimeiros)
-            std::fprintf(out, "%-5s  %-*s    ... e mais %zu\n", "", largura, "", g.size() - kPrimeiros);
-    }
-    const bool falha = std::any_of(achados.begin(), achados.end(), [](const Achado& a) { return a.erro; });
-    std::fprintf(out, "%s\n", falha ? "Verificação: a conversão falharia ou gravaria valores errados."
-                                    : "Verificação: nenhum problema encontrado.");
+        grupos.acrescenta(a);
+    grupos.imprime(out);
 }
 
 QString VerificacaoPrevia::gravaRelatorio(const QString& arquivo, const std::vector<Achado>& achados,
@@ -767,7 +740,11 @@ QString VerificacaoPrevia::gravaRelatorio(const QString& arquivo, const std::vec
     const QString recusa = SaidaProtegida::recusa(QStringLiteral("--relatorio"), arquivo, destino, pastaCopia);
     if (!recusa.isEmpty())
         return recusa;
-    const QString falha = SaidaProtegida::grava(arquivo, relatorioCsv(achados), destino);
+    SaidaProtegida::Gravacao gravacao(arquivo, destino);
+    gravacao.escreve(cabecalhoCsv());
+    for (const Achado& a : achados)
+        gravacao.escreve(linhaCsv(a));
+    const QString falha = gravacao.conclui();
     *gravou = falha.isEmpty();
     if (!*gravou)
         return QStringLiteral("Não foi possível gravar o relatório %1: %2").arg(arquivo, falha);
@@ -780,17 +757,26 @@ void VerificacaoPrevia::informaProgresso(const QString& texto) const
         m_progresso(texto, 0, 0);
 }
 
-QByteArray VerificacaoPrevia::relatorioCsv(const std::vector<Achado>& achados)
+QByteArray VerificacaoPrevia::cabecalhoCsv()
 {
     // A byte order mark, so that a spreadsheet opened on it reads UTF-8; CRLF ends each record.
-    QString t = QChar(0xFEFF) + QStringLiteral("nível,lado,tabela,CONTROLE,campo,valor,problema\r\n");
-    for (const Achado& a : achados) {
-        const QStringList campos = {a.erro ? QStringLiteral("erro") : QStringLiteral("aviso"), a.lado, a.tabela,
-                                    a.controle, a.campo, a.valor, a.problema};
-        QStringList linha;
-        for (const QString& c : campos)
-            linha.append(campoCsv(c));
-        t += linha.join(QLatin1Char(',')) + QStringLiteral("\r\n");
-    }
-    return t.toUtf8();
+    return (QChar(0xFEFF) + QStringLiteral("nível,lado,tabela,CONTROLE,campo,valor,problema\r\n")).toUtf8();
+}
+
+QByteArray VerificacaoPrevia::linhaCsv(const Achado& a)
+{
+    const QStringList campos = {a.erro ? QStringLiteral("erro") : QStringLiteral("aviso"), a.lado, a.tabela,
+                                a.controle, a.campo, a.valor, a.problema};
+    QStringList linha;
+    for (const QString& c : campos)
+        linha.append(campoCsv(c));
+    return (linha.join(QLatin1Char(',')) + QStringLiteral("\r\n")).toUtf8();
+}
+
+QByteArray VerificacaoPrevia::relatorioCsv(const std::vector<Achado>& achados)
+{
+    QByteArray t = cabecalhoCsv();
+    for (const Achado& a : achados)
+        t += linhaCsv(a);
+    return t;
 }

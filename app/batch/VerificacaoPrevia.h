@@ -5,10 +5,12 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
 class TargetDatabase;
 class SourceConnection;
+class AgrupamentoAchados;
 
 // The pre-flight check: reports whatever would make a run fail or write something wrong,
 // and writes nothing to either database. Beyond the structural checks it runs the very same
@@ -28,19 +30,26 @@ public:
         QString onde;       // lado, table and field, as the terminal shows them
     };
 
-    explicit VerificacaoPrevia(OpcoesLote opcoes) : m_opcoes(std::move(opcoes)) {}
+    explicit VerificacaoPrevia(OpcoesLote opcoes);
     // 0 when nothing would fail; 1 otherwise; kInterrompida when the operator's interruption
     // (a stop signal) stopped it, with no verdict. Writes the report file when one was asked for.
     // Prints the findings to out, when given (the window shows them in a table of its own).
     int executar(std::FILE* out);
     static constexpr int kInterrompida = 130;
+    // Every finding, for a window's table; empty once told to keep none.
     const std::vector<Achado>& achados() const { return m_achados; }
+    // The runner keeps none: each finding goes to the report file as it is found and the
+    // terminal keeps counts and the first few of each kind, so memory does not grow with them.
+    void guardaAchados(bool guarda) { m_guardaTodos = guarda; }
+    ~VerificacaoPrevia();
     // Told of each step and, during the trial, of each row with the gauge's position and
     // maximum, so that a window can show where the check is.
     using Progresso = std::function<void(const QString& texto, int posicao, int maximo)>;
     void aoProgredir(Progresso progresso) { m_progresso = std::move(progresso); }
     // Every finding, one line each, as CSV (UTF-8, header row, RFC 4180 quoting).
     static QByteArray relatorioCsv(const std::vector<Achado>& achados);
+    static QByteArray cabecalhoCsv();
+    static QByteArray linhaCsv(const Achado& a);
     // Writes that CSV to the file, never over the target, its marker or a copy, and no more
     // readable than the target; the operator's sentence, refused, failed or done.
     static QString gravaRelatorio(const QString& arquivo, const std::vector<Achado>& achados, const QString& destino,
@@ -71,6 +80,10 @@ private:
 
     OpcoesLote m_opcoes;
     std::vector<Achado> m_achados;
+    bool m_guardaTodos = true;
+    std::unique_ptr<AgrupamentoAchados> m_grupos;
+    struct Relatorio;
+    std::unique_ptr<Relatorio> m_relatorio;
     std::map<QString, qint64> m_linhasOrigem;  // by group key, when the source could be read
     Progresso m_progresso;
 };

@@ -21,7 +21,11 @@ QString SaidaProtegida::recusa(const QString& opcao, const QString& saida, const
         .arg(opcao, saida, guardado);
 }
 
-QString SaidaProtegida::grava(const QString& saida, const QByteArray& dados, const QString& destino)
+namespace {
+QString erroSistema() { return QString::fromLocal8Bit(std::strerror(errno)); }
+}  // namespace
+
+SaidaProtegida::Gravacao::Gravacao(const QString& saida, const QString& destino) : m_saida(saida)
 {
     mode_t modo = 0600;
     struct stat alvo {};
@@ -32,30 +36,56 @@ QString SaidaProtegida::grava(const QString& saida, const QByteArray& dados, con
         modo |= S_IRUSR | S_IWUSR;
     }
     const QFileInfo info(saida);
-    QByteArray modelo = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
-                                          QStringLiteral(".novo-XXXXXX"));
-    const int fd = ::mkstemp(modelo.data());
-    auto erro = [] { return QString::fromLocal8Bit(std::strerror(errno)); };
-    if (fd < 0)
-        return QStringLiteral("não foi possível criar um arquivo na pasta %1: %2").arg(info.absolutePath(), erro());
-    QString falha;
-    if (::fchmod(fd, modo) != 0)
-        falha = erro();
-    for (qint64 feito = 0; falha.isEmpty() && feito < dados.size();) {
-        const ssize_t w = ::write(fd, dados.constData() + feito, static_cast<size_t>(dados.size() - feito));
+    m_temporario = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
+                                     QStringLiteral(".novo-XXXXXX"));
+    m_fd = ::mkstemp(m_temporario.data());
+    if (m_fd < 0) {
+        m_falha = QStringLiteral("não foi possível criar um arquivo na pasta %1: %2").arg(info.absolutePath(), erroSistema());
+        m_temporario.clear();
+        return;
+    }
+    if (::fchmod(m_fd, modo) != 0)
+        m_falha = erroSistema();
+}
+
+SaidaProtegida::Gravacao::~Gravacao()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    if (!m_temporario.isEmpty())
+        ::unlink(m_temporario.constData());
+}
+
+void SaidaProtegida::Gravacao::escreve(const QByteArray& dados)
+{
+    for (qint64 feito = 0; m_falha.isEmpty() && m_fd >= 0 && feito < dados.size();) {
+        const ssize_t w = ::write(m_fd, dados.constData() + feito, static_cast<size_t>(dados.size() - feito));
         if (w < 0 && errno == EINTR)
             continue;
         if (w < 0)
-            falha = erro();
+            m_falha = erroSistema();
         else
             feito += w;
     }
-    if (falha.isEmpty() && ::fsync(fd) != 0)
-        falha = erro();
-    ::close(fd);
-    if (falha.isEmpty() && ::rename(modelo.constData(), QFile::encodeName(saida).constData()) != 0)
-        falha = erro();
-    if (!falha.isEmpty())
-        ::unlink(modelo.constData());
-    return falha;
+}
+
+QString SaidaProtegida::Gravacao::conclui()
+{
+    if (m_falha.isEmpty() && ::fsync(m_fd) != 0)
+        m_falha = erroSistema();
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+    if (m_falha.isEmpty() && ::rename(m_temporario.constData(), QFile::encodeName(m_saida).constData()) != 0)
+        m_falha = erroSistema();
+    if (m_falha.isEmpty())
+        m_temporario.clear();  // it is the output now
+    return m_falha;
+}
+
+QString SaidaProtegida::grava(const QString& saida, const QByteArray& dados, const QString& destino)
+{
+    Gravacao g(saida, destino);
+    g.escreve(dados);
+    return g.conclui();
 }

@@ -15,4 +15,23 @@ public:
     // read the target; 0600 when the target cannot be looked at). Answers why it could not,
     // empty when it did.
     static QString grava(const QString& saida, const QByteArray& dados, const QString& destino);
+
+    // The same, written piece by piece as the data comes: the file appears under its name only
+    // when conclui() succeeds; a write that is abandoned leaves nothing behind.
+    class Gravacao {
+    public:
+        Gravacao(const QString& saida, const QString& destino);
+        ~Gravacao();
+        Gravacao(const Gravacao&) = delete;
+        Gravacao& operator=(const Gravacao&) = delete;
+        void escreve(const QByteArray& dados);
+        // Why it could not be written, empty when it was.
+        QString conclui();
+
+    private:
+        QString m_saida;
+        QByteArray m_temporario;
+        int m_fd = -1;
+        QString m_falha;
+    };
 };
