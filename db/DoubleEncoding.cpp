@@ -48,6 +48,9 @@ bool plausible(char32_t c)
     return c >= 0xA0 && c <= 0xFFFF && Win1252::canEncode(QChar(static_cast<char16_t>(c)));
 }
 
+// An accent kept apart from its letter (the combining diacritical marks).
+bool accent(char32_t c) { return c >= 0x300 && c <= 0x36F; }
+
 DoubleEncoding::Reading readOnce(const QString& text)
 {
     // Most texts, accented ones too, hold no character that could start a sequence followed by
@@ -77,7 +80,7 @@ DoubleEncoding::Reading readOnce(const QString& text)
         if (n == 1) {
             out.append(QChar(b[i]));
             ++i;
-        } else if (n > 1 && plausible(code)) {
+        } else if (n > 1 && (plausible(code) || (accent(code) && !out.isEmpty()))) {
             out.append(QChar(static_cast<char16_t>(code)));
             ++found;
             i += static_cast<size_t>(n);
@@ -91,6 +94,12 @@ DoubleEncoding::Reading readOnce(const QString& text)
         return {};
     if (!whole)
         return {DoubleEncoding::Kind::Partial, QString()};
+    // Letters typed with their accents apart come out composed, as every text is read; an
+    // accent that makes no letter the target stores is no text anyone typed here.
+    out = out.normalized(QString::NormalizationForm_C);
+    for (const QChar c : out)
+        if (c.unicode() >= 0x80 && !plausible(c.unicode()))
+            return {DoubleEncoding::Kind::Partial, QString()};
     return {DoubleEncoding::Kind::Whole, out};
 }
 }  // namespace

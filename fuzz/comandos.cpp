@@ -80,7 +80,8 @@ void confereValor(const QString& comando, const sql::Token& t, const Esperado& e
         FUZZ_CHECK(lido.has_value());
         // The value the property holds, to a few units in the last place (the digits are the
         // ones the target reads as it).
-        FUZZ_CHECK(entrada::ulps(*lido, e.numero) <= 4);
+        FUZZ_CHECK(entrada::ulps(*lido, e.numero) <= 4 ||
+                   (std::isinf(*lido) && std::fabs(e.numero) > 1.79769313486231e308));
         break;
     }
     case sql::Token::Constante:

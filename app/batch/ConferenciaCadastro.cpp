@@ -98,9 +98,12 @@ void ConferenciaCadastro::documento(const QString& coluna, const QString& valor,
     const QString numero = DocumentosFiscais::semMascara(valor);
     const QString nome = d == D::Cpf || d == D::CpfDigitos ? QStringLiteral("CPF") : QStringLiteral("CNPJ");
     const QString tipo = QStringLiteral("CPF ou CNPJ repetido em dois %1").arg(m_linhas);
-    const auto [it, novo] = m_vistos.emplace(hash(numero), guardaControle(controle));
-    if (novo)
+    const quint64 chave = hash(numero);
+    const auto it = m_vistos.find(chave);
+    if (it == m_vistos.end()) {
+        m_vistos.emplace(chave, guardaControle(controle));
         return;
+    }
     const QString primeiro = controleGuardado(it->second);
     if (!(it->second & kNomeado)) {
         it->second |= kNomeado;

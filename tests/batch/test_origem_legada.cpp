@@ -92,6 +92,14 @@ TEST_F(LegacySource, CheckNamesEveryFindingWithItsRowFieldAndValue)
         {false, "TBESTOQUE", "3", "ATIVO", "", "valor diferente de 0 e 1"},
         {false, "TBESTOQUE", "3", "FRACIONADO", "", "valor diferente de TRUE e FALSE"},
         {false, "TBESTOQUE", "4", "PRODUTO", "\u00c3<U+0081>GUA OXIGENADA", "'ÁGUA OXIGENADA'"},
+        // The reference rows the run creates, repaired, each with the rows of every group that use it.
+        {false, "CIDADES", "1", "CIDADE", "SÃO PAULO",
+         "a conversão vai criar a cidade 'SÃO PAULO' (SP), código 00001 para 3 linhas (TBCLIENTES CONTROLE 1, 2, "
+         "TBFORNECEDOR CONTROLE 1)"},
+        {false, "CIDADES", "3", "CIDADE", "GOIÂNIA", "a conversão vai criar a cidade 'GOIÂNIA' (GO), código 00002"},
+        {false, "CIDADES", "6", "CIDADE", "RIBEIRÃO PRETO", "a conversão vai criar a cidade 'RIBEIRÃO PRETO' (SP)"},
+        {false, "CADFABR", "1", "DESCRICAO", "Laboratório Médico",
+         "a conversão vai criar o fabricante 'Laboratório Médico', código 00001 para 3 linhas"},
     };
     std::multiset<QString> achados, previstos;
     const auto chave = [](bool erro, const QString& tabela, const QString& controle, const QString& campo,

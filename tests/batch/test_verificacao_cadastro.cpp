@@ -193,7 +193,9 @@ TEST_F(DataReport, TaxNumbersBarCodesStatesAndCepsThatAreNoneAreNoticesNamingThe
         "('7', 'Mesmo CPF outra vez', '', '529 982 247 25', 'MG', ''), "
         "('8', 'Estado e CEP', '', '', 'XX', '3013-000'), "
         "('9', 'Isento', 'ISENTO', '', 'MG', '30130-000'), "
-        "('10', 'Curto', '', '5299822472', 'Minas', '')"));
+        "('10', 'Curto', '', '5299822472', 'Minas', ''), "
+        "(' 12', 'Chave com branco', '', '11144477735', 'MG', ''), "
+        "('11', 'Mesmo CPF da chave com branco', '', '111.444.777-35', 'MG', '')"));
     s.exec(QStringLiteral("INSERT INTO TBFORNECEDOR (CONTROLE, EMPRESA, CGC, ESTADO, CEP) VALUES "
                           "(1, 'A', '11.222.333/0001-81', 'mg', '30130-000'), (2, 'B', '11222333000181', 'MG', ''), "
                           "(3, 'C', '52998224725', 'MG', '')"));
@@ -224,6 +226,9 @@ TEST_F(DataReport, TaxNumbersBarCodesStatesAndCepsThatAreNoneAreNoticesNamingThe
         {"origem TBCLIENTES.CEP", "8", "3013-000", "CEP sem os seus 8 dígitos"},
         {"origem TBCLIENTES.CPF", "10", "5299822472", "não é um CPF (11 dígitos) nem um CNPJ (14 caracteres)"},
         {"origem TBCLIENTES.ESTADO", "10", "Minas", "'MINAS' não é a sigla de um dos 27 estados"},
+        // A key that is no plain number is kept as it is, and named between quotes.
+        {"origem TBCLIENTES.CPF", " 12", "11144477735", "CPF 11144477735 repetido: também no CONTROLE 11"},
+        {"origem TBCLIENTES.CPF", "11", "111.444.777-35", "CPF 11144477735 repetido: é o mesmo do CONTROLE ' 12'"},
         {"origem TBFORNECEDOR.CGC", "1", "11222333000181", "CNPJ 11222333000181 repetido: também no CONTROLE 2"},
         {"origem TBFORNECEDOR.CGC", "2", "11222333000181", "CNPJ 11222333000181 repetido: é o mesmo do CONTROLE 1"},
         {"origem TBESTOQUE.CODIGOBARRA", "2", "7891000315508",

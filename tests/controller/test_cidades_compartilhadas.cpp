@@ -65,7 +65,7 @@ TEST(SharedCities, SuppliersReuseTheCitiesOfTheCustomersOfTheSameRun)
         "CTCTBRED FROM FORNECE ORDER BY CODFORNEC");
     const std::vector<QStringList> esperado = {
         {"000001", "Distribuidora DÁvila", "", "", "Av. Amazonas, 10", "Centro", "30180001", "00001",
-         "", "", "mg", "", "J", "12345678000190", "0623079040081", "Prazo 30 dias", "3132221111", "",
+         "", "", "MG", "", "J", "12345678000190", "0623079040081", "Prazo 30 dias", "3132221111", "",
          "", "vendas@davila.com.br", "", "", "", "", "S", "", "", ""},
         {"000002", "Atacado Contagem", "", "", "", "", "", "00002", "", "", "MG", "", "J", "",
          "ISENTO", "", "3133912222", "", "", "", "", "", "", "", "S", "", "", ""},

@@ -28,6 +28,14 @@ TEST(DoubleEncoding, RepairsWholeTextsAndLeavesCorrectOnesAlone)
         {doubleEncoded(QStringLiteral("AÇÃO € “Nº”")), K::Whole, QStringLiteral("AÇÃO € “Nº”")},
         // Read as strict ISO 8859-1 instead, the same bytes.
         {QString::fromLatin1(QStringLiteral("“Nº”").toUtf8()), K::Whole, QStringLiteral("“Nº”")},
+        // Letters typed with their accents apart, then double-encoded: repaired and composed.
+        {doubleEncoded(QStringLiteral("São Paulo").normalized(QString::NormalizationForm_D)), K::Whole,
+         QStringLiteral("São Paulo")},
+        {doubleEncoded(QStringLiteral("Conceição").normalized(QString::NormalizationForm_D)), K::Whole,
+         QStringLiteral("Conceição")},
+        // An accent that makes no letter the target stores (x̃, ā) is no text typed here.
+        {doubleEncoded(QStringLiteral("Sx\u0303o")), K::Partial, {}},
+        {doubleEncoded(QStringLiteral("Sa\u0304o")), K::Partial, {}},
         // Saved twice through a latin1 connection: both layers undone.
         {doubleEncoded(doubleEncoded(QStringLiteral("João"))), K::Whole, QStringLiteral("João")},
         // Correct texts: never touched.

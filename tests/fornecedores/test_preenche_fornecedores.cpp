@@ -64,10 +64,10 @@ TEST_F(SupplierFiller, MessySuppliersArriveNormalizedWithTheirCities)
     const auto linhas = t.rows("SELECT " + colunas + " FROM FORNECE ORDER BY CODFORNEC");
     const std::vector<QStringList> esperado = {
         fornece("000007", "", "", "", "", "", "", "", "", "", "", "", "", ""),
-        fornece("000012", "DÁvila Ltda", "  Rua São João, 100", "Centro", "30130000", "00007", "mg",
+        fornece("000012", "DÁvila Ltda", "  Rua São João, 100", "Centro", "30130000", "00007", "MG",
                 "J", "12345678000190", "ISENTO", "Entrega às terças", "3133334444", "",
                 "compras@davila.com.br"),
-        fornece("000099", "Farmácia \"Popular\" OBrien", "", "", "32010000", "00008", "mg", "F", "",
+        fornece("000099", "Farmácia \"Popular\" OBrien", "", "", "32010000", "00008", "MG", "F", "",
                 "", "", "", "3133334444", ""),
         fornece("000100", "Atacado BH", "", "", "", "00007", "XX", "", "", "", "", "3133334444", "",
                 ""),

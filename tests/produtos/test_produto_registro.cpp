@@ -282,7 +282,7 @@ TEST(ProductInsertText, NumbersAsTheirShortestLiteralAndTextsWithDoubledApostrop
     const std::vector<Caso> casos = {
         {12.5, "12.5"},         {12.50, "12.5"},     {10, "10"},
         {0, "0"},               {-3.25, "-3.25"},    {1234567.891, "1234567.891"},
-        {0.1 + 0.2, "0.3"},     {1e20, "1E20"},      {1.5e-7, "1.5E-7"},
+        {0.1 + 0.2, "0.30000000000000004"},  {1e20, "1E20"},  {1.5e-7, "1.5E-7"},
         {123456789012345.0, "123456789012345"},      {0.00001, "0.00001"},
     };
     TargetDatabase semConexao;
