@@ -8,6 +8,9 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileIconProvider>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -176,4 +179,28 @@ TEST(WindowTranslation, TheBoxesShownByTheMessagesCarryTheTitleTextAndAnswer)
         EXPECT_EQ(visto.titulo, QStringLiteral("Pergunta"));
         EXPECT_EQ(visto.botoes, (QStringList{QStringLiteral("Não"), QStringLiteral("Sim")}));
     }
+}
+
+// Where Qt's catalogue has no words, the "Abrir" dialog has the program's own: its type column
+// says "Pasta" and "Arquivo FB", and its headings are not cut.
+TEST(WindowTranslation, TheFileDialogsTypeColumnAndHeadingsAreWhole)
+{
+    QTemporaryDir pasta;
+    QDir(pasta.path()).mkdir(QStringLiteral("sub"));
+    std::unique_ptr<QFileDialog> d = TFPrincipal::criaDialogoAbrir(nullptr, pasta.path());
+    const QAbstractFileIconProvider* tipos = d->iconProvider();
+    ASSERT_NE(tipos, nullptr);
+    EXPECT_EQ(tipos->type(QFileInfo(pasta.path() + QStringLiteral("/sub"))), QStringLiteral("Pasta"));
+    EXPECT_EQ(tipos->type(QFileInfo(pasta.path() + QStringLiteral("/QUELVAR.FB"))), QStringLiteral("Arquivo FB"));
+    d->setViewMode(QFileDialog::Detail);
+    d->show();
+    QCoreApplication::processEvents();
+    auto* lista = d->findChild<QTreeView*>(QStringLiteral("treeView"));
+    ASSERT_NE(lista, nullptr);
+    QHeaderView* cabecalho = lista->header();
+    for (int c = 1; c < cabecalho->count(); ++c) {
+        const QString titulo = cabecalho->model()->headerData(c, Qt::Horizontal).toString();
+        EXPECT_GE(cabecalho->sectionSize(c), cabecalho->fontMetrics().horizontalAdvance(titulo)) << titulo.toStdString();
+    }
+    d->close();
 }
