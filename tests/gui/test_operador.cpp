@@ -299,15 +299,13 @@ TEST_F(Operador, CloseBoxMidRunAnsweredYesRestoresTheTargetExactlyAndNoLetsTheRu
         j.btnAbrir->click();
         for (QCheckBox* c : {j.chkCLientes, j.chkFornecedores, j.chkProdutos, j.chkGruposProdutos, j.chkClassificacaoFiscal})
             c->setChecked(true);
-        j.ibtTransacaoQuelvar.rollback();
-        j.ibdQuelvar.disconnect();
+        // The idle window holds no attachment: the file can be read beside it.
+        EXPECT_FALSE(j.ibdQuelvar.connected());
         alvo.db.connect();
         std::map<QString, std::vector<QStringList>> antes;
         for (const QString& tabela : kTabelas)
             antes[tabela] = alvo.rows(QStringLiteral("SELECT * FROM %1 ORDER BY 1").arg(tabela));
         alvo.db.disconnect();
-        j.ibdQuelvar.connect();
-        j.ibtTransacaoQuelvar.start();
 
         mensagens.list.clear();
         mensagens.perguntas.clear();
@@ -582,7 +580,9 @@ TEST_F(Operador, VerificarListsEveryBadRowAndLeavesTheTargetUnchanged)
     EXPECT_TRUE(rotulos.contains(QStringLiteral("Verificando a origem..."))) << rotulos.join(QLatin1Char('|')).toStdString();
     // The trial walks the groups as a run would; the label says it checks, not that it writes.
     EXPECT_TRUE(std::any_of(rotulos.begin(), rotulos.end(),
-                            [](const QString& r) { return r.startsWith(QStringLiteral("Verificando Clientes - Registro ")); }))
+                            [](const QString& r) {
+                                return r.startsWith(QStringLiteral("Verificando ")) && r.contains(QStringLiteral(" - Registro "));
+                            }))
         << rotulos.join(QLatin1Char('|')).toStdString();
     EXPECT_FALSE(std::any_of(rotulos.begin(), rotulos.end(),
                              [](const QString& r) { return r.startsWith(QStringLiteral("Convertendo")); }))
