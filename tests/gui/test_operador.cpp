@@ -656,6 +656,25 @@ TEST_F(Operador, DetailedTextOfAFailedRunNamesTheFailedRowAndTheRestore)
     EXPECT_TRUE(d.contains(QStringLiteral("destino restaurado: sim")));
 }
 
+// The failed row by its position and by its key, which differ here: the operator finds it in
+// the source by its CONTROLE.
+TEST_F(Operador, AFailedRowIsNamedByItsPositionAndItsControle)
+{
+    s.exec(QStringLiteral("INSERT INTO TBCLIENTES (CONTROLE, NOME) VALUES ('123456789', 'Código longo')"));
+    janela.btnAbrir->click();
+    janela.chkCLientes->setChecked(true);
+    janela.btnConverter->click();
+    ASSERT_EQ(mensagens.list.size(), 1u);
+    const QString& d = janela.detalhesUltimaExecucao();
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("^CLIENTES .*FALHOU no registro (\\d+) \\(CONTROLE 123456789\\)$"),
+                           QRegularExpression::MultilineOption)
+            .match(d);
+    ASSERT_TRUE(m.hasMatch()) << d.toStdString();
+    EXPECT_NE(m.captured(1), QStringLiteral("123456789"));
+    EXPECT_TRUE(mensagens.list[0].text.contains(QStringLiteral("CONTROLE 123456789"))) << mensagens.list[0].text.toStdString();
+}
+
 // The window hidden from outside while the run goes on (a window manager's close that only
 // unmaps it): the program does not stay without a window, the window closes when the run ends.
 TEST_F(Operador, AWindowHiddenDuringARunClosesWhenTheRunEnds)
