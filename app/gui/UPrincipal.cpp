@@ -26,7 +26,10 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileIconProvider>
+#include <QFileSystemModel>
 #include <QHeaderView>
+#include <QIdentityProxyModel>
+#include <QLocale>
 #include <QTreeView>
 #include <QFileInfo>
 #include <QFrame>
@@ -91,6 +94,26 @@ private:
         quint32 janela;
     };
     std::function<void(quintptr)> m_aviso;
+};
+
+// The file dialog's sizes and dates as a pt-BR workstation writes them ("2,26 MiB",
+// "13/12/2026 10:28"), whatever the machine's locale: the model writes them in the system's.
+class ColunasEmPortugues : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex& indice, int papel) const override
+    {
+        auto* arquivos = qobject_cast<QFileSystemModel*>(sourceModel());
+        if (papel != Qt::DisplayRole || !arquivos || (indice.column() != 1 && indice.column() != 3))
+            return QIdentityProxyModel::data(indice, papel);
+        static const QLocale ptBR(QLocale::Portuguese, QLocale::Brazil);
+        const QModelIndex origem = mapToSource(indice);
+        if (indice.column() == 3)
+            return ptBR.toString(arquivos->lastModified(origem), QStringLiteral("dd/MM/yyyy HH:mm"));
+        if (arquivos->isDir(origem))
+            return QIdentityProxyModel::data(indice, papel);
+        return ptBR.formattedDataSize(arquivos->size(origem));
+    }
 };
 
 // The file dialog's type column in the window's language.
@@ -306,6 +329,7 @@ std::unique_ptr<QFileDialog> TFPrincipal::criaDialogoAbrir(QWidget* pai, const Q
     // Qt's catalogue has no words for the type column ("Folder", "unknown"): the program's own.
     static TiposEmPortugues tipos;
     dialogo->setIconProvider(&tipos);
+    dialogo->setProxyModel(new ColunasEmPortugues(dialogo.get()));
     dialogo->setDirectory(pasta);
     // The detail view's columns as wide as their headings ("Data de modificação" was cut).
     if (auto* lista = dialogo->findChild<QTreeView*>(QStringLiteral("treeView")))
