@@ -602,10 +602,13 @@ TEST_F(MainWindow, RunCallsTheTickedGroupsInTheirOrderWhileTheWindowStaysShutAga
 
     std::vector<Estado> estados;
     QStringList rotulos;
+    QStringList etapas;
     int fechamentosRecusados = 0;
     usaPreenchedores(3, [&](const QString&, int linha) {
         estados.push_back(estadoDe(janela));
         rotulos.append(janela.lblInfo->text());
+        if (!etapas.contains(janela.lblEtapa->text()))
+            etapas.append(janela.lblEtapa->text());
         if (linha == 2 && !janela.close() && janela.isVisible())
             ++fechamentosRecusados;
     });
@@ -620,6 +623,9 @@ TEST_F(MainWindow, RunCallsTheTickedGroupsInTheirOrderWhileTheWindowStaysShutAga
                                     "Convertendo Produtos - Registro 2 de 3",
                                     "Convertendo Produtos - Registro 3 de 3"}));
     EXPECT_EQ(estados, std::vector<Estado>(6, kDesabilitados));
+    // The gauge starts over with each group; the line under it tells where the whole run is.
+    EXPECT_EQ(etapas, QStringList({"Grupo 1 de 2: Clientes", "Grupo 2 de 2: Produtos"}));
+    EXPECT_TRUE(janela.lblEtapa->text().isEmpty());
     EXPECT_EQ(fechamentosRecusados, 2);
     ASSERT_EQ(mensagens.list.size(), 1u);
     EXPECT_EQ(primeiraLinha(mensagens.list[0].text), kSucesso);
