@@ -1,6 +1,5 @@
 #include "app/batch/ExecucaoLote.h"
 #include "app/salvaguarda/ConversaoProtegida.h"
-#include "app/salvaguarda/CopiaDestino.h"
 #include "app/salvaguarda/EstruturaConversao.h"
 #include "app/salvaguarda/PendenciaDestino.h"
 #include "app/salvaguarda/PosseDestino.h"
@@ -12,7 +11,6 @@
 #include "common/AppError.h"
 #include "common/Version.h"
 #include "entities/GruposConversao.h"
-#include "db/MensagemServidor.h"
 #include "db/SourceConnection.h"
 #include "db/SourceQuery.h"
 #include "db/TargetDatabase.h"
@@ -21,7 +19,6 @@
 #include "platform/QtEventPump.h"
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>

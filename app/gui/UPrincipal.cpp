@@ -359,6 +359,13 @@ QString TFPrincipal::pastaInicialAbrir(const QString& caminhoEscolhido)
     return QCoreApplication::applicationDirPath();
 }
 
+QString TFPrincipal::rotuloDaVerificacao(const QString& texto)
+{
+    // The trial walks the groups as a run does, but writes nothing the operator keeps.
+    static const QString convertendo = QStringLiteral("Convertendo ");
+    return texto.startsWith(convertendo) ? QStringLiteral("Verificando ") + texto.mid(convertendo.size()) : texto;
+}
+
 const QString& TFPrincipal::textoNenhumGrupo()
 {
     static const QString t = QStringLiteral("Marque ao menos um grupo de tabelas para converter.");
@@ -657,10 +664,7 @@ void TFPrincipal::btnVerificarClick()
     VerificacaoPrevia verificacao(opcoes);
     QtEventPump eventos;
     verificacao.aoProgredir([this, &eventos](const QString& texto, int posicao, int maximo) {
-        // The trial walks the groups as a run does, but writes nothing the operator keeps.
-        static const QString convertendo = QStringLiteral("Convertendo ");
-        lblInfo->setText(texto.startsWith(convertendo) ? QStringLiteral("Verificando ") + texto.mid(convertendo.size())
-                                                       : texto);
+        lblInfo->setText(rotuloDaVerificacao(texto));
         Barra->setMaximum(maximo);
         Barra->setPosition(posicao);
         eventos.processEvents();

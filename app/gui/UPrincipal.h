@@ -82,6 +82,8 @@ public:
     bool emConversao() const { return m_ocupacao == Ocupacao::Convertendo; }
     bool emVerificacao() const { return m_ocupacao == Ocupacao::Verificando; }
 
+    // The label during "Verificar": the trial's walk reads "Verificando …", not "Convertendo …".
+    static QString rotuloDaVerificacao(const QString& texto);
     // The warning of "Converter" with no group ticked.
     static const QString& textoNenhumGrupo();
     // Opens the given file as if it had been chosen with "Abrir" (the command line's file).

@@ -1006,3 +1006,17 @@ TEST(WindowStart, TheCommandLinesFileOpensAsWithAbrirAndTheLastChoicesComeBack)
     }
     QFile::remove(QSettings(QStringLiteral("Ostrevo"), QStringLiteral("FarmaciaOstrevo")).fileName());
 }
+
+// During "Verificar" the trial's walk reads as a check, and the check's own steps pass as they are.
+TEST(WindowCheck, TheTrialsLabelSaysVerificandoNotConvertendo)
+{
+    const std::pair<QString, QString> casos[] = {
+        {QStringLiteral("Convertendo Clientes - Registro 3 de 5"), QStringLiteral("Verificando Clientes - Registro 3 de 5")},
+        {QStringLiteral("Convertendo Grupos de produtos - Registro 1 de 2"),
+         QStringLiteral("Verificando Grupos de produtos - Registro 1 de 2")},
+        {QStringLiteral("Verificando a origem..."), QStringLiteral("Verificando a origem...")},
+        {QString(), QString()},
+    };
+    for (const auto& [dado, mostrado] : casos)
+        EXPECT_EQ(TFPrincipal::rotuloDaVerificacao(dado), mostrado) << dado.toStdString();
+}

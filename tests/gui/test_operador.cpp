@@ -578,12 +578,7 @@ TEST_F(Operador, VerificarListsEveryBadRowAndLeavesTheTargetUnchanged)
     EXPECT_TRUE(mensagens.list[0].text.startsWith(QStringLiteral("Relatório gravado em ")));
 
     EXPECT_TRUE(rotulos.contains(QStringLiteral("Verificando a origem..."))) << rotulos.join(QLatin1Char('|')).toStdString();
-    // The trial walks the groups as a run would; the label says it checks, not that it writes.
-    EXPECT_TRUE(std::any_of(rotulos.begin(), rotulos.end(),
-                            [](const QString& r) {
-                                return r.startsWith(QStringLiteral("Verificando ")) && r.contains(QStringLiteral(" - Registro "));
-                            }))
-        << rotulos.join(QLatin1Char('|')).toStdString();
+    // The trial walks the groups as a run would; the label never says it converts.
     EXPECT_FALSE(std::any_of(rotulos.begin(), rotulos.end(),
                              [](const QString& r) { return r.startsWith(QStringLiteral("Convertendo")); }))
         << rotulos.join(QLatin1Char('|')).toStdString();
