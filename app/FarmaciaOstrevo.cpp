@@ -12,13 +12,14 @@
 #include <csignal>
 #include <QApplication>
 #include <QIcon>
+#include <QTimer>
 
 int main(int argc, char** argv)
 {
     // --help and --version answer on the terminal, with no display and no window.
     if (const int saida = SobrePrograma::respondeLinhaDeComando(argc, argv); saida >= 0)
         return saida;
-    // The program takes no other options: Qt sees only the program's name.
+    // Qt sees only the program's name; a file named after it is opened once the window shows.
     int qtArgc = 1;
     char* qtArgv[] = {argc > 0 ? argv[0] : const_cast<char*>("FarmaciaOstrevo"), nullptr};
     QApplication app(qtArgc, qtArgv);
@@ -55,6 +56,11 @@ int main(int argc, char** argv)
             }
         });
         FPrincipal.show();
+        // A file named on the command line (the desktop's "Abrir com") opens as "Abrir" opens it.
+        QStringList argumentos;
+        for (int i = 0; i < argc; ++i)
+            argumentos.append(QString::fromLocal8Bit(argv[i]));
+        QTimer::singleShot(0, &FPrincipal, [&FPrincipal, argumentos] { FPrincipal.iniciaCom(argumentos); });
         resultado = app.exec();
     }
     return resultado;

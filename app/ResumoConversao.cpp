@@ -1,4 +1,6 @@
 #include "app/ResumoConversao.h"
+#include "conversion/ErroNaLinha.h"
+#include "platform/Interrupcao.h"
 #include "app/salvaguarda/EstruturaConversao.h"
 #include "app/ListaParametros.h"
 #include "app/UClassesConversaoController.h"
@@ -61,10 +63,18 @@ public:
               m_resumo.controlesRemovidos, o.controlsRemoved(), o.controlsRemoved()};
         try {
             m_real->preenche(o, d, b, l);
-        } catch (...) {
+        } catch (const std::exception& e) {
             m_resumo.segundos = clock.elapsed() / 1000.0;
             m_resumo.falhou = true;
             // The gauge has advanced once per row written; it stops on the failed row.
+            m_resumo.linhasConvertidas = b.position();
+            if (auto* naLinha = dynamic_cast<const ErroNaLinha*>(&e))
+                m_resumo.chaveFalha = naLinha->chave();
+            m_resumo.interrompido = dynamic_cast<const ConversaoInterrompida*>(&e) != nullptr;
+            throw;
+        } catch (...) {
+            m_resumo.segundos = clock.elapsed() / 1000.0;
+            m_resumo.falhou = true;
             m_resumo.linhasConvertidas = b.position();
             throw;
         }
@@ -155,9 +165,15 @@ QStringList ResumoConversao::linhas(const std::vector<Grupo>& grupos, const Refe
         for (const auto& [tabela, n] : r.linhasDestino)
             destino += (destino.isEmpty() ? QString() : QStringLiteral(", ")) + tabela + QLatin1Char(' ') +
                        (n < 0 ? QStringLiteral("?") : QString::number(n));
-        const QString estado = !r.executado ? QStringLiteral("  (não executado)")
-                               : r.falhou   ? QStringLiteral("  FALHOU no registro %1").arg(r.linhasConvertidas + 1)
-                                            : QString();
+        // A stop the operator asked for is no failure of the row it came at.
+        QString estado;
+        if (!r.executado)
+            estado = QStringLiteral("  (não executado)");
+        else if (r.falhou && r.interrompido)
+            estado = QStringLiteral("  interrompido no registro %1").arg(r.linhasConvertidas + 1);
+        else if (r.falhou)
+            estado = QStringLiteral("  FALHOU no registro %1").arg(r.linhasConvertidas + 1) +
+                     (r.chaveFalha.isEmpty() ? QString() : QStringLiteral(" (CONTROLE %1)").arg(r.chaveFalha));
         const QString origem = r.linhasOrigem < 0 ? QStringLiteral("?") : QString::number(r.linhasOrigem);
         t.append(linha(r.chave, r.tabelaOrigem, origem, destino, QString::number(r.segundos, 'f', 1)) + estado);
     }

@@ -25,6 +25,8 @@ public:
         bool executado = false;
         bool falhou = false;
         qint64 linhasConvertidas = -1;  // rows written before the failed one; -1: no failure
+        QString chaveFalha;             // the failed row's CONTROLE, when the failure names it
+        bool interrompido = false;      // the operator (or a signal) stopped the run in this group
         DoubleEncodedCounts codificacaoDupla;  // double-encoded texts of the rows read
         qint64 controlesRemovidos = 0;         // control characters removed from the texts read
     };

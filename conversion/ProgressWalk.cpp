@@ -1,5 +1,6 @@
 #include "conversion/ProgressWalk.h"
 #include "conversion/ColetorEnsaio.h"
+#include "conversion/ErroNaLinha.h"
 #include "common/AppError.h"
 #include "common/VisibleText.h"
 #include "db/SourceQuery.h"
@@ -63,8 +64,11 @@ void ProgressWalk::run(SourceQuery& query, const std::function<void(SourceQuery&
         } catch (const AppError& e) {
             if (m_sourceTable.isEmpty())
                 throw;
-            if (!ensaio)
-                throw AppError(e.message() + rowContext(m_sourceTable, query));
+            if (!ensaio) {
+                const QString chaveDaLinha = chave(query);
+                throw ErroNaLinha(e.message() + rowContext(m_sourceTable, query),
+                                  chaveDaLinha.isEmpty() ? QString() : chaveLegivel(chaveDaLinha));
+            }
             ensaio->falhaDaLinha(m_sourceTable, chave(query), e.message());
         }
         ++vContaRegistro;

@@ -11,6 +11,18 @@ public:
     // A yes/no question; true only when the operator answers yes. Where nobody can answer, the
     // answer is no.
     virtual bool question(const QString& text) { return false; }
+    // A box whose longer account (a run's summary) is shown on request. Where there is no way to
+    // show it, the text alone, as a box of its kind.
+    enum class Kind { Information, Warning, Error };
+    virtual void withDetails(Kind kind, const QString& text, const QString& details)
+    {
+        (void)details;
+        switch (kind) {
+        case Kind::Information: information(text); break;
+        case Kind::Warning: warning(text); break;
+        case Kind::Error: error(text); break;
+        }
+    }
 };
 
 // Lets the window repaint and react from inside a long operation.

@@ -1,10 +1,10 @@
 #include "app/batch/ExecucaoLote.h"
 #include "app/salvaguarda/ConversaoProtegida.h"
-#include "app/salvaguarda/CopiaDestino.h"
 #include "app/salvaguarda/EstruturaConversao.h"
 #include "app/salvaguarda/PendenciaDestino.h"
 #include "app/salvaguarda/SaidaProtegida.h"
 #include "app/salvaguarda/VerificacaoDestino.h"
+#include "app/salvaguarda/PosseDestino.h"
 #include "app/ListaParametros.h"
 #include "app/UClassesConversaoController.h"
 #include "app/batch/ProgressoTerminal.h"
@@ -13,7 +13,6 @@
 #include "common/AppError.h"
 #include "common/Version.h"
 #include "entities/GruposConversao.h"
-#include "db/MensagemServidor.h"
 #include "db/SourceConnection.h"
 #include "db/SourceQuery.h"
 #include "db/TargetDatabase.h"
@@ -22,7 +21,6 @@
 #include "platform/QtEventPump.h"
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -227,26 +225,9 @@ bool ExecucaoLote::abreDestino(TargetDatabase& destino, TargetTransaction& trans
     destino.setDatabaseName(m_opcoes.destino);
     destino.setUserName(m_opcoes.usuarioDestino);
     destino.setPassword(m_opcoes.senhaDestino);
-    // An empty or cut file: a plain sentence before the engine's text. A cut one may even
-    // attach, and fail only at the first row written.
-    bool falta = false;
-    const QString problema =
-        QFileInfo(m_opcoes.destino).isFile() ? CopiaDestino::problemaDoArquivo(m_opcoes.destino, &falta) : QString();
+    // The same sentences as the window's: the side, what is wrong, what to do.
     try {
-        try {
-            destino.connect();
-        } catch (const AppError& e) {
-            // Other files the engine refuses get their sentence from the engine's own text.
-            if (!falta || !e.message().startsWith(MensagemServidor::prefixoDestino()))
-                throw;
-            throw AppError(MensagemServidor::prefixoDestino() + problema + QLatin1Char(' ') +
-                           e.message().mid(MensagemServidor::prefixoDestino().size()));
-        }
-        if (!problema.isEmpty())
-            throw AppError(MensagemServidor::prefixoDestino() + problema);
-        if (!destino.testConnected())
-            throw AppError(QStringLiteral("Não foi possível se conectar ao Banco de Dados! Verifique sua conexão ou se o arquivo selecionado é válido! "));
-        transacao.start();
+        PosseDestino::conecta(destino, transacao);
     } catch (const AppError& e) {
         progresso.error(e.message());
         return false;

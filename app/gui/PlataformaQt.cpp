@@ -7,6 +7,9 @@
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QLibraryInfo>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QTranslator>
 #include <algorithm>
@@ -80,30 +83,48 @@ void TMensagensQt::error(const QString& text)
     mostra(QMessageBox::Critical, text);
 }
 
-void TMensagensQt::mostraComDetalhes(QMessageBox::Icon tipo, const QString& text, const QString& detalhes)
+void TMensagensQt::withDetails(Kind kind, const QString& text, const QString& details)
 {
-    std::unique_ptr<QMessageBox> caixa = criaCaixa(tipo, text, QApplication::activeWindow());
-    if (!detalhes.isEmpty()) {
-        caixa->setDetailedText(detalhes);
-        // The summary is a table: its columns line up only in a fixed-width font.
-        QFont fixa = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-        fixa.setPixelSize(11);
-        const QFontMetrics medidas(fixa);
-        if (auto* texto = caixa->findChild<QTextEdit*>()) {
-            texto->setFont(fixa);
-            texto->setLineWrapMode(QTextEdit::NoWrap);
-            texto->setMinimumHeight(medidas.lineSpacing() * 13);
-        }
-        // A message box sizes itself by its short text; the widest line of the details sets
-        // its width instead, so that the table is read without scrolling sideways.
-        int largura = 0;
-        for (const QString& linha : detalhes.split(QLatin1Char('\n')))
-            largura = std::max(largura, medidas.horizontalAdvance(linha));
-        if (auto* grade = qobject_cast<QGridLayout*>(caixa->layout()))
-            grade->addItem(new QSpacerItem(std::min(largura + 60, 1000), 0, QSizePolicy::Minimum, QSizePolicy::Expanding),
-                           grade->rowCount(), 0, 1, grade->columnCount());
+    const QMessageBox::Icon tipo = kind == Kind::Error     ? QMessageBox::Critical
+                                   : kind == Kind::Warning ? QMessageBox::Warning
+                                                           : QMessageBox::Information;
+    criaCaixaComDetalhes(tipo, text, details, QApplication::activeWindow())->exec();
+}
+
+std::unique_ptr<QMessageBox> TMensagensQt::criaCaixaComDetalhes(QMessageBox::Icon tipo, const QString& text,
+                                                                const QString& detalhes, QWidget* pai)
+{
+    std::unique_ptr<QMessageBox> caixa = criaCaixa(tipo, text, pai);
+    if (detalhes.isEmpty())
+        return caixa;
+    caixa->setDetailedText(detalhes);
+    // The summary is a table: its columns line up only in a fixed-width font.
+    QFont fixa = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    fixa.setPixelSize(11);
+    const QFontMetrics medidas(fixa);
+    const QStringList linhas = detalhes.split(QLatin1Char('\n'));
+    if (auto* texto = caixa->findChild<QTextEdit*>()) {
+        texto->setFont(fixa);
+        texto->setLineWrapMode(QTextEdit::NoWrap);
+        texto->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        texto->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        // Tall enough for every line (the box's own height shows only a few), up to half the
+        // screen; a longer account scrolls.
+        const QScreen* tela = pai && pai->screen() ? pai->screen() : QGuiApplication::primaryScreen();
+        const int teto = tela ? tela->availableGeometry().height() / 2 : 480;
+        const int folga = 2 * texto->frameWidth() + 2 * static_cast<int>(texto->document()->documentMargin()) + 4;
+        texto->setMaximumHeight(QWIDGETSIZE_MAX);  // the box fixes it at a few lines
+        texto->setMinimumHeight(std::min(medidas.lineSpacing() * static_cast<int>(linhas.size()) + folga, teto));
     }
-    caixa->exec();
+    // A message box sizes itself by its short text; the widest line of the details sets
+    // its width instead, so that the table is read without scrolling sideways.
+    int largura = 0;
+    for (const QString& linha : linhas)
+        largura = std::max(largura, medidas.horizontalAdvance(linha));
+    if (auto* grade = qobject_cast<QGridLayout*>(caixa->layout()))
+        grade->addItem(new QSpacerItem(std::min(largura + 60, 1000), 0, QSizePolicy::Minimum, QSizePolicy::Expanding),
+                       grade->rowCount(), 0, 1, grade->columnCount());
+    return caixa;
 }
 
 bool TMensagensQt::question(const QString& text)

@@ -16,8 +16,12 @@ public:
     void information(const QString& text) override;
     void error(const QString& text) override;
     bool question(const QString& text) override;
-    // A box of the kind whose details (shown on request, in a fixed-width font) hold `detalhes`.
-    void mostraComDetalhes(QMessageBox::Icon tipo, const QString& text, const QString& detalhes);
+    // A box of the kind whose details (shown on request, in a fixed-width font) hold `details`.
+    void withDetails(Kind kind, const QString& text, const QString& details) override;
+    // That box as it is shown, not yet executed: every line of the details can be read, the
+    // box grows with them up to a part of the screen and scrolls beyond.
+    static std::unique_ptr<QMessageBox> criaCaixaComDetalhes(QMessageBox::Icon tipo, const QString& text,
+                                                             const QString& detalhes, QWidget* pai = nullptr);
     // The text as the box shows it: a carriage return is a line break.
     static QString textoExibido(const QString& text);
     // The box of a kind (Warning, Information, Critical, Question) as it is shown, not yet

@@ -13,8 +13,9 @@ QString SobrePrograma::textoVersao()
 QString SobrePrograma::textoAjuda()
 {
     return QStringLiteral(
-        "uso: FarmaciaOstrevo [opções]\n"
-        "Abre a janela do Conversor Farmácia Ostrevo. Na janela, \"Abrir\" escolhe o arquivo .FB de\n"
+        "uso: FarmaciaOstrevo [opções] [ARQUIVO.FB]\n"
+        "Abre a janela do Conversor Farmácia Ostrevo; o ARQUIVO.FB dado é aberto como por \"Abrir\".\n"
+        "Na janela, \"Abrir\" escolhe o arquivo .FB de\n"
         "destino, as caixas escolhem os grupos, \"Verificar\" aponta o que faria a conversão falhar\n"
         "e \"Converter\" converte; \"...\" ao lado do banco de origem pede servidor, banco, usuário e\n"
         "senha; F1 mostra a versão.\n"

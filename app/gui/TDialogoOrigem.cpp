@@ -1,5 +1,6 @@
 #include "app/gui/TDialogoOrigem.h"
 #include "app/gui/PlataformaQt.h"
+#include "common/AppError.h"
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
@@ -72,6 +73,20 @@ TDialogoOrigem::TDialogoOrigem(const SourceSettings& atual, const QString& motiv
     setLayout(coluna);
     // A refused login is mostly a password: the cursor waits there.
     (motivo.isEmpty() ? edtServidor : edtSenha)->setFocus();
+}
+
+void TDialogoOrigem::accept()
+{
+    try {
+        SourceConnection tentativa(configuracao());
+        tentativa.connect();
+    } catch (const AppError& e) {
+        lblMotivo->setText(QString(e.message()).replace(QChar(13), QLatin1Char('\n')));
+        edtSenha->setFocus();
+        edtSenha->selectAll();
+        return;
+    }
+    QDialog::accept();
 }
 
 SourceSettings TDialogoOrigem::configuracao() const

@@ -34,6 +34,10 @@ public:
     // Remembers everything but the password.
     static void guarda(const SourceSettings& s);
 
+    // "Conectar": tries the login with what the fields hold; when the server refuses, the
+    // dialog stays open with its reason on top.
+    void accept() override;
+
 private:
     SourceSettings m_atual;
 };

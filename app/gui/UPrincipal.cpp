@@ -1,6 +1,7 @@
 #include "app/gui/UPrincipal.h"
 #include "app/salvaguarda/ConversaoProtegida.h"
 #include "app/salvaguarda/PendenciaDestino.h"
+#include "app/salvaguarda/PosseDestino.h"
 #include "app/ListaParametros.h"
 #include "app/ResumoConversao.h"
 #include "app/UClassesConversaoController.h"
@@ -12,6 +13,7 @@
 #include "app/gui/TFigura.h"
 #include "app/gui/TRotuloProgresso.h"
 #include "common/AppError.h"
+#include "entities/GruposConversao.h"
 #include "platform/Interrupcao.h"
 #include "platform/Platform.h"
 #include "platform/QtEventPump.h"
@@ -23,6 +25,12 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QFileIconProvider>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
+#include <QLocale>
+#include <QTreeView>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGroupBox>
@@ -30,6 +38,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QSettings>
 #include <QTimer>
 #include <csignal>
 #include <vector>
@@ -42,6 +52,8 @@ QPushButton* botao(QWidget* pai, const char* nome, const QString& texto, const Q
     b->setObjectName(QLatin1String(nome));
     b->setIconSize(QSize(16, 16));
     b->setGeometry(r);
+    // Enter on the focused button presses it, as Space does.
+    b->setAutoDefault(true);
     return b;
 }
 
@@ -84,42 +96,36 @@ private:
     std::function<void(quintptr)> m_aviso;
 };
 
-// Holds back a run's closing box (its success or failure) so that it can carry the run's
-// summary as its details; warnings and questions pass at once.
-class MensagensDaExecucao : public MessageBoxes {
+// The file dialog's sizes and dates as a pt-BR workstation writes them ("2,26 MiB",
+// "13/12/2026 10:28"), whatever the machine's locale: the model writes them in the system's.
+class ColunasEmPortugues : public QIdentityProxyModel {
 public:
-    MensagensDaExecucao() : m_real(Platform::messages()) { Platform::setMessages(this); }
-    ~MensagensDaExecucao() override { devolve(); }
-    void warning(const QString& t) override { m_real.warning(t); }
-    void information(const QString& t) override { m_retidas.push_back({QMessageBox::Information, t}); }
-    void error(const QString& t) override { m_retidas.push_back({QMessageBox::Critical, t}); }
-    bool question(const QString& t) override { return m_real.question(t); }
-    // Shows what was held back; the last box carries the details.
-    void libera(const QString& detalhes)
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex& indice, int papel) const override
     {
-        devolve();
-        const auto retidas = std::move(m_retidas);
-        m_retidas.clear();
-        for (size_t i = 0; i < retidas.size(); ++i) {
-            const auto& [tipo, texto] = retidas[i];
-            auto* qt = dynamic_cast<TMensagensQt*>(&m_real);
-            if (qt && i + 1 == retidas.size())
-                qt->mostraComDetalhes(tipo, texto, detalhes);
-            else if (tipo == QMessageBox::Critical)
-                m_real.error(texto);
-            else
-                m_real.information(texto);
-        }
+        auto* arquivos = qobject_cast<QFileSystemModel*>(sourceModel());
+        if (papel != Qt::DisplayRole || !arquivos || (indice.column() != 1 && indice.column() != 3))
+            return QIdentityProxyModel::data(indice, papel);
+        static const QLocale ptBR(QLocale::Portuguese, QLocale::Brazil);
+        const QModelIndex origem = mapToSource(indice);
+        if (indice.column() == 3)
+            return ptBR.toString(arquivos->lastModified(origem), QStringLiteral("dd/MM/yyyy HH:mm"));
+        if (arquivos->isDir(origem))
+            return QIdentityProxyModel::data(indice, papel);
+        return ptBR.formattedDataSize(arquivos->size(origem));
     }
+};
 
-private:
-    void devolve()
+// The file dialog's type column in the window's language.
+class TiposEmPortugues : public QFileIconProvider {
+public:
+    QString type(const QFileInfo& info) const override
     {
-        if (&Platform::messages() == this)
-            Platform::setMessages(&m_real);
+        if (info.isDir())
+            return QStringLiteral("Pasta");
+        const QString sufixo = info.suffix();
+        return sufixo.isEmpty() ? QStringLiteral("Arquivo") : QStringLiteral("Arquivo ") + sufixo.toUpper();
     }
-    MessageBoxes& m_real;
-    std::vector<std::pair<QMessageBox::Icon, QString>> m_retidas;
 };
 }  // namespace
 
@@ -133,7 +139,9 @@ TFPrincipal::TFPrincipal(QWidget* parent) : QWidget(parent)
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
     setFixedSize(628, 334);
-    move(342, 110);
+    // Centred on the screen it opens on (the form's fixed place suits one screen size only).
+    if (const QScreen* tela = screen())
+        move(tela->availableGeometry().center() - QPoint(width() / 2, height() / 2));
     setFont(fontePadrao());
     setAttribute(Qt::WA_StyledBackground);
     QPalette pal = palette();
@@ -167,7 +175,7 @@ void TFPrincipal::janelaDestruida()
     // A run or a check goes on to its end (nothing is interrupted without the operator's
     // yes); then the program ends, as it does at once when idle.
     m_fechaAoTerminar = true;
-    if (!m_emConversao && !m_emVerificacao)
+    if (m_ocupacao == Ocupacao::Livre)
         fechaSePedido();
 }
 
@@ -215,7 +223,7 @@ void TFPrincipal::criaControles()
     edtCaminhoBDDestino->setGeometry(5, 148, 516, 21);
     edtCaminhoBDDestino->setEnabled(false);  // filled by "Abrir" only
 
-    btnAbrir = botao(this, "btnAbrir", QStringLiteral("Abrir"),
+    btnAbrir = botao(this, "btnAbrir", QStringLiteral("&Abrir"),
                      QStringLiteral(":/imagens/abrir.png"), QRect(533, 145, 83, 25));
 
     gbxTabelasConverter = new QGroupBox(QStringLiteral("Tabelas à converter"), this);
@@ -242,22 +250,30 @@ void TFPrincipal::criaControles()
     Barra = new TBarraProgresso(this);
     Barra->setObjectName(QStringLiteral("Barra"));
     Barra->setGeometry(6, 283, 611, 15);
+    lblEtapa = new QLabel(this);
+    lblEtapa->setObjectName(QStringLiteral("lblEtapa"));
+    lblEtapa->setGeometry(8, 306, 340, 15);
 
-    btnConverter = botao(this, "btnConverter", QStringLiteral("Converter"),
+    btnConverter = botao(this, "btnConverter", QStringLiteral("&Converter"),
                          QStringLiteral(":/imagens/converter.png"), QRect(445, 305, 83, 25));
-    btnSair = botao(this, "btnSair", QStringLiteral("Sair"), QStringLiteral(":/imagens/sair.png"),
+    btnSair = botao(this, "btnSair", QStringLiteral("&Sair"), QStringLiteral(":/imagens/sair.png"),
                     QRect(533, 306, 83, 25));
-    // Left of "Converter", of the same size and look; neither takes the Tab key, which keeps
-    // the form's own order.
-    btnVerificar = botao(this, "btnVerificar", QStringLiteral("Verificar"),
+    // Left of "Converter", of the same size and look.
+    btnVerificar = botao(this, "btnVerificar", QStringLiteral("&Verificar"),
                          QStringLiteral(":/imagens/verificar.png"), QRect(357, 305, 83, 25));
-    btnVerificar->setFocusPolicy(Qt::ClickFocus);
     btnVerificar->setToolTip(QStringLiteral("Verifica, sem gravar nada, o que impediria a conversão"));
     btnOrigem = new QPushButton(QStringLiteral("…"), this);
     btnOrigem->setObjectName(QStringLiteral("btnOrigem"));
     btnOrigem->setGeometry(172, 105, 24, 21);
-    btnOrigem->setFocusPolicy(Qt::ClickFocus);
-    btnOrigem->setToolTip(QStringLiteral("Conexão com o banco de origem"));
+    btnOrigem->setAutoDefault(true);
+    // "…" has no letter to underline: Alt+O, as the caption above it says.
+    btnOrigem->setShortcut(QKeySequence(QStringLiteral("Alt+O")));
+    btnOrigem->setToolTip(QStringLiteral("Conexão com o banco de origem (Alt+O)"));
+    btnOrigem->setAccessibleName(QStringLiteral("Conexão com o banco de origem"));
+    lblOrigem = new QLabel(QStringLiteral("Banco de Dados de origem (Alt+O): "), this);
+    lblOrigem->setObjectName(QStringLiteral("lblOrigem"));
+    lblOrigem->setGeometry(6, 87, 300, 13);
+    lblOrigem->setFont(fontePadrao(11, true));
 
     connect(btnAbrir, &QPushButton::clicked, this, [this] { executaProtegido([this] { btnAbrirClick(); }); });
     connect(btnConverter, &QPushButton::clicked, this,
@@ -270,14 +286,16 @@ void TFPrincipal::criaControles()
 
 void TFPrincipal::defineOrdemFoco()
 {
-    // The group box itself takes no focus; its boxes stand in its place in the order.
-    const QList<QWidget*> ordem = {chkCLientes,  chkFornecedores, chkProdutos,
-                                   chkGruposProdutos, chkClassificacaoFiscal, edtCaminhoBDDestino,
-                                   pnlCabecalho, btnAbrir,        btnConverter,
-                                   btnSair,      edtCaminhoBDOrigem};
+    // Reading order, top to bottom and left to right; the two disabled fields take no focus.
+    const QList<QWidget*> ordem = {btnOrigem,       btnAbrir,          chkCLientes,
+                                   chkFornecedores, chkProdutos,       chkGruposProdutos,
+                                   chkClassificacaoFiscal, btnVerificar, btnConverter,
+                                   btnSair,         edtCaminhoBDOrigem, edtCaminhoBDDestino,
+                                   pnlCabecalho};
     for (int i = 1; i < ordem.size(); ++i)
         setTabOrder(ordem[i - 1], ordem[i]);
-    chkCLientes->setFocus();
+    // The first step is choosing the file.
+    btnAbrir->setFocus();
 }
 
 QString TFPrincipal::mensagemDe(const std::exception& e)
@@ -308,7 +326,15 @@ std::unique_ptr<QFileDialog> TFPrincipal::criaDialogoAbrir(QWidget* pai, const Q
     dialogo->setFileMode(QFileDialog::ExistingFile);
     dialogo->setFilter(dialogo->filter() & ~QDir::CaseSensitive);
     dialogo->setNameFilter(QStringLiteral("*.FB"));
+    // Qt's catalogue has no words for the type column ("Folder", "unknown"): the program's own.
+    static TiposEmPortugues tipos;
+    dialogo->setIconProvider(&tipos);
+    dialogo->setProxyModel(new ColunasEmPortugues(dialogo.get()));
     dialogo->setDirectory(pasta);
+    // The detail view's columns as wide as their headings ("Data de modificação" was cut).
+    if (auto* lista = dialogo->findChild<QTreeView*>(QStringLiteral("treeView")))
+        for (int c = 1; c < lista->header()->count(); ++c)
+            lista->header()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
     return dialogo;
 }
 
@@ -333,24 +359,39 @@ QString TFPrincipal::pastaInicialAbrir(const QString& caminhoEscolhido)
     return QCoreApplication::applicationDirPath();
 }
 
+QString TFPrincipal::rotuloDaVerificacao(const QString& texto)
+{
+    // The trial walks the groups as a run does, but writes nothing the operator keeps.
+    static const QString convertendo = QStringLiteral("Convertendo ");
+    return texto.startsWith(convertendo) ? QStringLiteral("Verificando ") + texto.mid(convertendo.size()) : texto;
+}
+
+const QString& TFPrincipal::textoNenhumGrupo()
+{
+    static const QString t = QStringLiteral("Marque ao menos um grupo de tabelas para converter.");
+    return t;
+}
+
 void TFPrincipal::btnAbrirClick()
 {
-    // Always closed first: a cancelled dialog leaves no target open.
-    if (ibtTransacaoQuelvar.active())
-        ibtTransacaoQuelvar.forceRollback();
-    ibdQuelvar.disconnect();
-
     const QString pasta = pastaInicialAbrir(edtCaminhoBDDestino->text());
     const QString caminho =
         escolheArquivo ? escolheArquivo(this, pasta) : escolheArquivoPorDialogo(this, pasta);
     if (caminho.isEmpty())
         return;
+    abreArquivo(caminho);
+}
+
+void TFPrincipal::abreArquivo(const QString& caminho)
+{
     edtCaminhoBDDestino->setText(caminho);
-    verificaConversaoInterrompida(caminho);
     ibdQuelvar.setDatabaseName(caminho);
-    ibdQuelvar.connect();
-    if (ibdQuelvar.testConnected())
-        ibtTransacaoQuelvar.start();
+    verificaConversaoInterrompida(caminho);
+    // Attached only to see that it opens, and let go at once: while the window held it, the
+    // engine would keep every other program (the store's own system, isql-fb) out of it.
+    // A refusal says why, and the path stays for "Converter" to try again.
+    PosseDestino(ibdQuelvar, ibtTransacaoQuelvar, PosseDestino::Durante::Conectado).devolve();
+    lembraEscolhas();
 }
 
 void TFPrincipal::verificaConversaoInterrompida(const QString& caminho)
@@ -403,12 +444,14 @@ bool TFPrincipal::VerificaCaminhoBDVazio()
 
 bool TFPrincipal::VerificaConexaoBD()
 {
-    if (ibdQuelvar.testConnected())
+    // Attached and let go again: the run attaches for itself.
+    try {
+        PosseDestino(ibdQuelvar, ibtTransacaoQuelvar, PosseDestino::Durante::Conectado).devolve();
         return false;
-    Platform::messages().warning(QStringLiteral(
-        "Não foi possível se conectar ao Banco de Dados! Verifique sua conexão ou se o arquivo "
-        "selecionado é válido! "));
-    return true;
+    } catch (const AppError& e) {
+        Platform::messages().warning(e.message());
+        return true;
+    }
 }
 
 void TFPrincipal::DesabilitaBotoes()
@@ -455,14 +498,21 @@ void TFPrincipal::btnConverterClick()
 {
     if (VerificaCaminhoBDVazio())
         return;
-    if (VerificaConexaoBD())
-        return;
-
-    std::unique_ptr<TClassesConversaoController> controlador =
-        criaControlador ? criaControlador() : std::make_unique<TClassesConversaoController>();
     ListaParametros MParams;
     pIniciaListaParametros(MParams);
     pCarregaParametros(MParams);
+    // Nothing ticked would "succeed" without converting anything.
+    if (TClassesConversaoController::escolhidos(MParams).isEmpty()) {
+        Platform::messages().warning(textoNenhumGrupo());
+        return;
+    }
+    ibdQuelvar.setDatabaseName(edtCaminhoBDDestino->text());
+    if (VerificaConexaoBD())
+        return;
+    lembraEscolhas();
+
+    std::unique_ptr<TClassesConversaoController> controlador =
+        criaControlador ? criaControlador() : std::make_unique<TClassesConversaoController>();
     ResumoConversao resumo;
     resumo.inicia(MParams);
     // A source that refuses the login is asked about now, before anything is copied or written.
@@ -474,29 +524,59 @@ void TFPrincipal::btnConverterClick()
         TFPrincipal* janela;
         ~Reabilita()
         {
-            janela->m_emConversao = false;
+            janela->m_ocupacao = Ocupacao::Livre;
             janela->HabilitaBotoes();
         }
     } reabilita{this};
-    m_emConversao = true;
+    m_ocupacao = Ocupacao::Convertendo;
     m_fechaAoTerminar = false;
     m_interrompidaPelaTecla = false;
     DesabilitaBotoes();
 
-    resumo.acompanha(*controlador);
+    // The file is held for the run and let go when it ends, however it ends.
+    PosseDestino posse(ibdQuelvar, ibtTransacaoQuelvar, PosseDestino::Durante::Conectado);
+    // The gauge restarts with every group: a second line tells where the run as a whole is.
+    const QStringList escolhidos = TClassesConversaoController::escolhidos(MParams);
+    int grupoAtual = 0;
+    resumo.acompanha(
+        *controlador,
+        [&](const QString& chave) {
+            const GruposConversao::Grupo* g = GruposConversao::busca(chave);
+            lblEtapa->setText(QStringLiteral("Grupo %1 de %2: %3")
+                                  .arg(++grupoAtual)
+                                  .arg(escolhidos.size())
+                                  .arg(g ? g->nome : chave));
+        },
+        {});
+    struct LimpaEtapa {
+        QLabel* etapa;
+        ~LimpaEtapa() { etapa->clear(); }
+    } limpaEtapa{lblEtapa};
     ibdQuelvar.zeraInsercoes();
-    MensagensDaExecucao mensagens;
     QElapsedTimer relogio;
     relogio.start();
     // The controller's run inside the safety net: a failed or interrupted run puts the file
-    // back as it was before the run.
-    TConversaoProtegida protegida(*controlador);
+    // back as it was before the run. The net shows the one closing box; the window gives it
+    // the run's account as its details.
+    const TConversaoProtegida* rede = nullptr;
+    TConversaoProtegida::Opcoes opcoes;
+    opcoes.detalhes = [&]() -> QString {
+        const double segundos = relogio.elapsed() / 1000.0;
+        using Desfecho = TConversaoProtegida::Desfecho;
+        if (rede->desfecho() != Desfecho::FalhouAntes)
+            resumo.leDeVolta(ibdQuelvar, scoBdOrigem, rede->desfecho() == Desfecho::Confirmada);
+        m_detalhes = detalhesDaExecucao(resumo, *rede, segundos, rede->copiasRemovidas());
+        // The net is done with the file: let go before the box, which may stay up a long while.
+        try {
+            posse.devolve();
+        } catch (const std::exception&) {
+            // Letting go never fails.
+        }
+        return m_detalhes;
+    };
+    TConversaoProtegida protegida(*controlador, opcoes);
+    rede = &protegida;
     protegida.FEfetuaConversao(MParams, scoBdOrigem, ibdQuelvar, ibtTransacaoQuelvar, *Barra, *lblInfo);
-    const double segundos = relogio.elapsed() / 1000.0;
-    if (protegida.desfecho() != TConversaoProtegida::Desfecho::FalhouAntes)
-        resumo.leDeVolta(ibdQuelvar, scoBdOrigem, protegida.desfecho() == TConversaoProtegida::Desfecho::Confirmada);
-    m_detalhes = detalhesDaExecucao(resumo, protegida, segundos, protegida.copiasRemovidas());
-    mensagens.libera(m_detalhes);
     // A signal to stop the program came during the run: the run was undone, now the program
     // ends. So does a close asked for during the run.
     if (protegida.desfecho() == TConversaoProtegida::Desfecho::Interrompida && !m_interrompidaPelaTecla)
@@ -573,43 +653,22 @@ void TFPrincipal::btnVerificarClick()
         TFPrincipal* janela;
         ~Reabilita()
         {
-            janela->m_emVerificacao = false;
+            janela->m_ocupacao = Ocupacao::Livre;
             janela->lblInfo->setText(QString());
             janela->Barra->setPosition(0);
             janela->HabilitaBotoes();
         }
     } reabilita{this};
-    m_emVerificacao = true;
+    m_ocupacao = Ocupacao::Verificando;
     m_fechaAoTerminar = false;
     DesabilitaBotoes();
-
-    // The check copies the file, which no attachment may hold meanwhile; the window's own
-    // transaction holds no work.
-    const bool conectado = ibdQuelvar.connected();
-    if (ibtTransacaoQuelvar.active())
-        ibtTransacaoQuelvar.rollback();
-    ibdQuelvar.disconnect();
-    struct Reconecta {
-        TFPrincipal* janela;
-        bool conectado;
-        ~Reconecta()
-        {
-            if (!conectado)
-                return;
-            try {
-                janela->ibdQuelvar.connect();
-                if (janela->ibdQuelvar.testConnected())
-                    janela->ibtTransacaoQuelvar.start();
-            } catch (const std::exception& e) {
-                Platform::messages().error(mensagemDe(e));
-            }
-        }
-    } reconecta{this, conectado};
+    // The check reads a copy of the file: the idle window holds no attachment that could be
+    // in the copy's way.
 
     VerificacaoPrevia verificacao(opcoes);
     QtEventPump eventos;
     verificacao.aoProgredir([this, &eventos](const QString& texto, int posicao, int maximo) {
-        lblInfo->setText(texto);
+        lblInfo->setText(rotuloDaVerificacao(texto));
         Barra->setMaximum(maximo);
         Barra->setPosition(posicao);
         eventos.processEvents();
@@ -666,7 +725,7 @@ bool TFPrincipal::perguntaInterromper()
     m_perguntando = true;
     const bool sim = Platform::messages().question(textoPerguntaInterromper());
     m_perguntando = false;
-    if (sim && m_emConversao)
+    if (sim && emConversao())
         Interrupcao::pede(SIGINT);
     return sim;
 }
@@ -687,7 +746,7 @@ void TFPrincipal::fechaSePedido()
 
 void TFPrincipal::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Escape && m_emConversao) {
+    if (event->key() == Qt::Key_Escape && emConversao()) {
         // Esc stops the run only: the window stays for another one.
         if (perguntaInterromper())
             m_interrompidaPelaTecla = true;
@@ -702,7 +761,7 @@ void TFPrincipal::closeEvent(QCloseEvent* event)
     // The close box stays live while a run processes its events; closing then would commit a
     // half-converted group and pull the connections from under the run. The operator may stop
     // the run instead: the target is restored and the window closes after the run's message.
-    if (m_emConversao) {
+    if (emConversao()) {
         event->ignore();
         if (m_perguntando || Interrupcao::pedida())
             m_fechaAoTerminar = true;
@@ -711,11 +770,60 @@ void TFPrincipal::closeEvent(QCloseEvent* event)
         return;
     }
     // The check cannot stop halfway; the window closes when it ends.
-    if (m_emVerificacao) {
+    if (emVerificacao()) {
         event->ignore();
         m_fechaAoTerminar = true;
         return;
     }
     encerraTransacao();
     event->accept();
+}
+
+namespace {
+QSettings escolhasGuardadas()
+{
+    return QSettings(QStringLiteral("Ostrevo"), QStringLiteral("FarmaciaOstrevo"));
+}
+const std::pair<QCheckBox* TFPrincipal::*, const char*> kCaixasGuardadas[] = {
+    {&TFPrincipal::chkCLientes, "clientes"},
+    {&TFPrincipal::chkFornecedores, "fornecedores"},
+    {&TFPrincipal::chkProdutos, "produtos"},
+    {&TFPrincipal::chkGruposProdutos, "gruposProdutos"},
+    {&TFPrincipal::chkClassificacaoFiscal, "classificacaoFiscal"},
+};
+}  // namespace
+
+void TFPrincipal::lembraEscolhas() const
+{
+    QSettings q = escolhasGuardadas();
+    q.beginGroup(QStringLiteral("janela"));
+    q.setValue(QStringLiteral("destino"), edtCaminhoBDDestino->text());
+    for (const auto& [caixa, nome] : kCaixasGuardadas)
+        q.setValue(QLatin1String(nome), (this->*caixa)->isChecked());
+}
+
+void TFPrincipal::recuperaEscolhas()
+{
+    QSettings q = escolhasGuardadas();
+    q.beginGroup(QStringLiteral("janela"));
+    for (const auto& [caixa, nome] : kCaixasGuardadas)
+        (this->*caixa)->setChecked(q.value(QLatin1String(nome), false).toBool());
+    // Only shown: the file is looked at when it is used, and may have gone since.
+    const QString destino = q.value(QStringLiteral("destino")).toString();
+    if (!destino.isEmpty()) {
+        edtCaminhoBDDestino->setText(destino);
+        ibdQuelvar.setDatabaseName(destino);
+    }
+}
+
+void TFPrincipal::iniciaCom(const QStringList& argumentos)
+{
+    recuperaEscolhas();
+    for (qsizetype i = 1; i < argumentos.size(); ++i) {
+        if (argumentos[i].startsWith(QLatin1Char('-')))
+            continue;
+        const QString caminho = QFileInfo(argumentos[i]).absoluteFilePath();
+        executaProtegido([this, caminho] { abreArquivo(caminho); });
+        return;
+    }
 }

@@ -58,6 +58,8 @@ public:
     // Beyond the form: the source connection's dialog and the check before a run.
     QPushButton* btnOrigem;
     QPushButton* btnVerificar;
+    QLabel* lblOrigem;  // names the source field
+    QLabel* lblEtapa;   // during a run: which group of how many
 
     // Handlers of the three buttons; errors they raise reach the operator as error boxes
     // through the buttons' click connections.
@@ -74,8 +76,24 @@ public:
     void pIniciaListaParametros(ListaParametros& lista);
     void pCarregaParametros(ListaParametros& lista);
 
-    bool emConversao() const { return m_emConversao; }
-    bool emVerificacao() const { return m_emVerificacao; }
+    // What the window is busy with: one thing at a time.
+    enum class Ocupacao { Livre, Convertendo, Verificando };
+    Ocupacao ocupacao() const { return m_ocupacao; }
+    bool emConversao() const { return m_ocupacao == Ocupacao::Convertendo; }
+    bool emVerificacao() const { return m_ocupacao == Ocupacao::Verificando; }
+
+    // The label during "Verificar": the trial's walk reads "Verificando …", not "Convertendo …".
+    static QString rotuloDaVerificacao(const QString& texto);
+    // The warning of "Converter" with no group ticked.
+    static const QString& textoNenhumGrupo();
+    // Opens the given file as if it had been chosen with "Abrir" (the command line's file).
+    void abreArquivo(const QString& caminho);
+    // At start-up: the remembered choices, then the `.FB` named by the program's arguments
+    // (the first one that is no option), opened as "Abrir" opens it; its errors are shown.
+    void iniciaCom(const QStringList& argumentos);
+    // The target path and the ticked groups of the last start (never a password).
+    void lembraEscolhas() const;
+    void recuperaEscolhas();
 
     // The source connection's dialog, pre-filled with the settings in use; `motivo` is the
     // server's refusal, if any. True when the operator confirmed it: the settings are then in
@@ -127,8 +145,7 @@ private:
     // The native window was destroyed from outside.
     void janelaDestruida();
 
-    bool m_emConversao = false;
-    bool m_emVerificacao = false;
+    Ocupacao m_ocupacao = Ocupacao::Livre;
     bool m_perguntando = false;
     bool m_fechaAoTerminar = false;
     bool m_interrompidaPelaTecla = false;

@@ -1,6 +1,7 @@
 #include "app/salvaguarda/ConversaoProtegida.h"
 #include "app/salvaguarda/EstruturaConversao.h"
 #include "app/salvaguarda/PendenciaDestino.h"
+#include "app/salvaguarda/PosseDestino.h"
 #include "app/ListaParametros.h"
 #include "app/UClassesConversaoController.h"
 #include "common/AppError.h"
@@ -32,15 +33,24 @@ public:
     void information(const QString& t) override { retem(false, t); }
     void error(const QString& t) override { retem(true, t); }
     bool question(const QString& t) override { return m_real.question(t); }
-    // Shows what was held back, with the further lines.
-    void libera(const QString& acrescimo)
+    // Shows what was held back, with the further lines and the run's details. A stop the
+    // operator asked for reads as a stop, not as an error.
+    void libera(const QString& acrescimo, const std::function<QString()>& detalhes = {}, bool parada = false)
     {
         if (!m_retida)
             return;
-        const QString texto = acrescimo.isEmpty() ? m_retida->texto : m_retida->texto + QChar(13) + acrescimo;
+        const QString motivo = parada && m_retida->erro ? ConversaoInterrompida::texto() : m_retida->texto;
+        const QString texto = acrescimo.isEmpty() ? motivo : motivo + QChar(13) + acrescimo;
         const bool erro = m_retida->erro;
         m_retida.reset();
-        erro ? m_real.error(texto) : m_real.information(texto);
+        const auto tipo = !erro ? MessageBoxes::Kind::Information
+                                : parada ? MessageBoxes::Kind::Warning : MessageBoxes::Kind::Error;
+        if (detalhes)
+            m_real.withDetails(tipo, texto, detalhes());
+        else if (tipo == MessageBoxes::Kind::Error)
+            m_real.error(texto);
+        else
+            tipo == MessageBoxes::Kind::Warning ? m_real.warning(texto) : m_real.information(texto);
     }
     bool erroRetido() const { return m_retida && m_retida->erro; }
 
@@ -120,7 +130,11 @@ bool TConversaoProtegida::falhaAntes(const QString& motivo, Gauge& Barra)
 {
     m_desfecho = Interrupcao::pedida() ? Desfecho::Interrompida : Desfecho::FalhouAntes;
     Interrupcao::limpa();
-    Platform::messages().error(kFalha + motivo + QChar(13) + textoNadaGravado());
+    const QString texto = kFalha + motivo + QChar(13) + textoNadaGravado();
+    if (m_opcoes.detalhes)
+        Platform::messages().withDetails(MessageBoxes::Kind::Error, texto, m_opcoes.detalhes());
+    else
+        Platform::messages().error(texto);
     Barra.setPosition(0);
     Barra.setMaximum(0);
     return false;
@@ -171,14 +185,14 @@ bool TConversaoProtegida::FEfetuaConversao(const ListaParametros& MParams, Sourc
     // to the end of the run (or of its restore), locked while this process lives.
     std::optional<CopiaDestino::MarcaDaExecucao> marca;
     if (!m_opcoes.semCopia && !chaves.isEmpty()) {
-        const bool transacaoAtiva = Transacao.active();
+        std::optional<PosseDestino> liberado;
         QString falhaCopia;
         try {
             const QString problema = CopiaDestino::problemaDoArquivo(destino);
             if (!problema.isEmpty())
                 throw AppError(QStringLiteral("Banco de destino: ") + problema);
             CopiaDestino::verificaEspaco(destino, m_opcoes.pastaCopia);
-            BDDestino.disconnect();
+            liberado.emplace(BDDestino, Transacao, PosseDestino::Durante::Liberado);
             informa(QStringLiteral("Copiando o destino antes da conversão..."));
             QElapsedTimer relogio;
             relogio.start();
@@ -193,10 +207,8 @@ bool TConversaoProtegida::FEfetuaConversao(const ListaParametros& MParams, Sourc
             falhaCopia = mensagemDe(e);
         }
         try {
-            if (!BDDestino.connected())
-                BDDestino.connect();
-            if (transacaoAtiva && !Transacao.active())
-                Transacao.start();
+            if (liberado)
+                liberado->devolve();
         } catch (const std::exception& e) {
             falhaCopia += (falhaCopia.isEmpty() ? QString() : QString(QChar(13))) + mensagemDe(e);
         }
@@ -260,9 +272,8 @@ bool TConversaoProtegida::FEfetuaConversao(const ListaParametros& MParams, Sourc
                                        "conversão está em ") + m_copia + QLatin1Char('.');
         } else {
             informa(QStringLiteral("Restaurando o destino a partir de ") + m_copia + QStringLiteral("..."));
-            const bool transacaoAtiva = Transacao.active();
+            PosseDestino liberado(BDDestino, Transacao, PosseDestino::Durante::Liberado);
             try {
-                BDDestino.disconnect();
                 // The marker says "restoring" from the first byte written back: a restore cut
                 // short leaves a torn file, and the next start must know it.
                 CopiaDestino::restaura(destino, m_copia,
@@ -279,9 +290,7 @@ bool TConversaoProtegida::FEfetuaConversao(const ListaParametros& MParams, Sourc
                             QLatin1Char('.');
             }
             try {
-                BDDestino.connect();
-                if (transacaoAtiva)
-                    Transacao.start();
+                liberado.devolve();
             } catch (const std::exception& e) {
                 acrescimo += QChar(13) + mensagemDe(e);
             }
@@ -295,7 +304,7 @@ bool TConversaoProtegida::FEfetuaConversao(const ListaParametros& MParams, Sourc
         throw *naoTratado;
     }
     if (plataforma.retida.erroRetido() || resultado)
-        plataforma.retida.libera(acrescimo);
+        plataforma.retida.libera(acrescimo, m_opcoes.detalhes, interrompida);
     else {
         plataforma.retida.libera(QString());
         if (!acrescimo.isEmpty())

@@ -29,6 +29,9 @@ public:
         bool mantemCopias = false;   // a committed run leaves the earlier copies of the file alone
         // Told of each step around the run ("Copiando ...", "Restaurando ...").
         std::function<void(const QString&)> informa;
+        // The run's longer account, asked for once its outcome is known and shown under the
+        // closing message (a box with details); none: the message alone.
+        std::function<QString()> detalhes;
     };
     enum class Desfecho { Confirmada, FalhouAntes, Falhou, Interrompida };
 

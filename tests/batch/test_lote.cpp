@@ -121,7 +121,8 @@ TEST_F(Batch, SummaryCountsTheReferencesEachRunCreatedAndMarksAFailedGroup)
             EXPECT_EQ(produtos.value(QStringLiteral("linhasConvertidas")).toInt(), 1);
             EXPECT_TRUE(o.value(QStringLiteral("mensagemFalha")).toString().contains(QStringLiteral("PRECOVENDA")));
             EXPECT_TRUE(o.value(QStringLiteral("restaurado")).toBool());
-            EXPECT_TRUE(out.texto().contains(QStringLiteral("FALHOU no registro 2"))) << out.texto().toStdString();
+            // The row by its position and by its key.
+            EXPECT_TRUE(out.texto().contains(QStringLiteral("FALHOU no registro 2 (CONTROLE 2)"))) << out.texto().toStdString();
             EXPECT_FALSE(grupos[0].toObject().value(QStringLiteral("falhou")).toBool());
         }
     }

@@ -110,7 +110,8 @@ TEST(StalledSource, SigtermWhileARowIsAwaitedEndsTheRunWithinSecondsAndRestoresT
     EXPECT_LT(r.ms, 10000) << saida.toStdString();
     EXPECT_TRUE(r.normal);
     EXPECT_EQ(r.codigo, 130) << saida.toStdString();
-    EXPECT_TRUE(saida.contains(QStringLiteral("Motivo: Conversão interrompida pelo usuário."))) << saida.toStdString();
+    EXPECT_TRUE(saida.contains(QStringLiteral("Conversão interrompida pelo usuário."))) << saida.toStdString();
+    EXPECT_FALSE(saida.contains(QStringLiteral("Ocorreu um erro"))) << "a stop reads as a stop";
     EXPECT_TRUE(saida.contains(QStringLiteral("O destino foi restaurado e contém exatamente o que continha antes")))
         << saida.toStdString();
     // The summary's source counts are not asked of the stopped server.

@@ -71,14 +71,14 @@ std::vector<Cenario> cenarios()
              s.exec(QStringLiteral("UPDATE TBESTOQUE SET PRECOVENDA = '12,50abc' WHERE CONTROLE = 1500"));
          }, Modo::NoProcesso, 0, 1, {QStringLiteral("PRECOVENDA"), QStringLiteral("CONTROLE 1500)"), kRestaurado}},
         {"SigintInTheMiddleOfTheProducts", fabricantesNovos, Modo::Sinal, SIGINT, 130,
-         {QStringLiteral("Motivo: Conversão interrompida pelo usuário."), kRestaurado}},
+         {QStringLiteral("Conversão interrompida pelo usuário."), kRestaurado}},
         {"SigtermInTheMiddleOfTheProducts", fabricantesNovos, Modo::Sinal, SIGTERM, 130,
-         {QStringLiteral("Motivo: Conversão interrompida pelo usuário."), kRestaurado}},
+         {QStringLiteral("Conversão interrompida pelo usuário."), kRestaurado}},
         // A closed terminal or session, and Ctrl-\: the same as Ctrl-C.
         {"SighupInTheMiddleOfTheProducts", fabricantesNovos, Modo::Sinal, SIGHUP, 130,
-         {QStringLiteral("Motivo: Conversão interrompida pelo usuário."), kRestaurado}},
+         {QStringLiteral("Conversão interrompida pelo usuário."), kRestaurado}},
         {"SigquitInTheMiddleOfTheProducts", fabricantesNovos, Modo::Sinal, SIGQUIT, 130,
-         {QStringLiteral("Motivo: Conversão interrompida pelo usuário."), kRestaurado}},
+         {QStringLiteral("Conversão interrompida pelo usuário."), kRestaurado}},
         {"SigkillInTheMiddleOfTheProductsThenRestoredAtTheNextStart", fabricantesNovos, Modo::Morto, SIGKILL, 0,
          {QStringLiteral("O destino foi restaurado a partir de ")}},
     };

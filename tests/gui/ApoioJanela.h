@@ -9,7 +9,11 @@
 #include "platform/Gauge.h"
 #include "platform/Platform.h"
 #include "platform/ProgressLabel.h"
+#include "app/salvaguarda/CopiaDestino.h"
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
+#include <QThread>
 #include <QTemporaryDir>
 #include <functional>
 #include <stdexcept>
@@ -75,4 +79,52 @@ private:
     QString m_prefixo;
     int m_linhas;
     std::function<void(int)> m_aCadaLinha;
+};
+
+// What Firebird's own isql, another process with an engine of its own, makes of the file: the
+// text it printed and whether it read from it. The engine opens a local file exclusively, so
+// this fails while any other process holds the file.
+struct LeituraExterna {
+    bool leu = false;
+    QString saida;
+};
+inline LeituraExterna leEmOutroProcesso(const QString& arquivo)
+{
+    QProcess isql;
+    isql.setProcessChannelMode(QProcess::MergedChannels);
+    isql.start(QStringLiteral("isql-fb"), {QStringLiteral("-user"), QStringLiteral("SYSDBA"), QStringLiteral("-q"), arquivo});
+    if (!isql.waitForStarted(10000))
+        return {false, QStringLiteral("isql-fb did not start")};
+    isql.write("SELECT 'LIDO' || COUNT(*) FROM RDB$DATABASE;\nEXIT;\n");
+    isql.closeWriteChannel();
+    isql.waitForFinished(30000);
+    const QString saida = QString::fromUtf8(isql.readAll());
+    return {saida.contains(QStringLiteral("LIDO1")), saida};
+}
+
+// Another program holding the file open (isql-fb attached and idle) for as long as it lives.
+class OutroProgramaComOArquivo {
+public:
+    explicit OutroProgramaComOArquivo(const QString& arquivo)
+    {
+        m_isql.start(QStringLiteral("isql-fb"), {QStringLiteral("-user"), QStringLiteral("SYSDBA"), QStringLiteral("-q"), arquivo});
+        m_isql.waitForStarted(10000);
+        QElapsedTimer relogio;
+        relogio.start();
+        while (!CopiaDestino::emUso(arquivo) && relogio.elapsed() < 10000)
+            QThread::msleep(20);
+        segura = CopiaDestino::emUso(arquivo);
+    }
+    ~OutroProgramaComOArquivo()
+    {
+        m_isql.write("EXIT;\n");
+        m_isql.closeWriteChannel();
+        if (!m_isql.waitForFinished(10000))
+            m_isql.kill();
+        m_isql.waitForFinished(5000);
+    }
+    bool segura = false;
+
+private:
+    QProcess m_isql;
 };

@@ -12,6 +12,9 @@
 #include "app/gui/TDialogoVerificacao.h"
 #include "app/gui/TRotuloProgresso.h"
 #include "app/gui/UPrincipal.h"
+#include "platform/Interrupcao.h"
+#include <csignal>
+#include <functional>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -235,6 +238,115 @@ TEST(WindowCapture, LoginDialogCheckTableAndFinalBoxWithItsDetails)
         EXPECT_TRUE(detalhes.contains(QStringLiteral("CLIENTES"))) << detalhes.toStdString();
         janela.ibdQuelvar.disconnect();
     }
+    Platform::setEvents(nullptr);
+    Platform::setMessages(nullptr);
+    qApp->setStyleSheet(QString());
+}
+
+namespace {
+// Runs `acao`, which brings up one modal box; the box is pictured (its details opened when
+// asked) under `nome` and closed. The box's text, as shown.
+QString capturaCaixa(const QString& nome, bool abreDetalhes, const std::function<void()>& acao)
+{
+    QString texto;
+    QTimer fecha;
+    QObject::connect(&fecha, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        fecha.stop();
+        if (abreDetalhes)
+            for (QAbstractButton* b : box->buttons())
+                if (box->buttonRole(b) == QMessageBox::ActionRole)
+                    b->click();
+        QCoreApplication::processEvents();
+        guarda(box->grab().toImage(), nome);
+        texto = box->text();
+        box->accept();
+    });
+    fecha.start(10);
+    acao();
+    return texto;
+}
+}  // namespace
+
+// The boxes of the checks before a run: no group ticked, and each target that cannot be used;
+// then the closing box of a run the operator stopped, with its details.
+TEST(WindowCapture, NoGroupEachRefusedTargetAndAStoppedRun)
+{
+    ASSERT_TRUE(instalaTraducao(*qApp));
+    ASSERT_TRUE(aplicaTema(*qApp));
+    qApp->setFont(fontePadrao());
+    ArquivoDestino arquivo(QStringLiteral("QUELVAR.FB"));
+    QFile modelo(arquivo.caminho);
+    ASSERT_TRUE(modelo.open(QIODevice::ReadOnly));
+    const QByteArray inteiro = modelo.readAll();
+    modelo.close();
+    const auto grava = [&](const QString& nome, const QByteArray& bytes) {
+        const QString caminho = arquivo.pasta() + QLatin1Char('/') + nome;
+        QFile f(caminho);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return caminho;
+    };
+    TMensagensQt caixas;
+    Platform::setMessages(&caixas);
+    QtEventPump eventos;
+    Platform::setEvents(&eventos);
+    {
+        TFPrincipal janela;
+        QString escolhido = arquivo.caminho;
+        janela.escolheArquivo = [&](QWidget*, const QString&) { return escolhido; };
+        janela.show();
+        janela.btnAbrir->click();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(capturaCaixa(QStringLiteral("caixa-nenhum-grupo.png"), false, [&] { janela.btnConverter->click(); }),
+                  TFPrincipal::textoNenhumGrupo());
+
+        const QString soLeitura = grava(QStringLiteral("SOLEITURA.FB"), inteiro);
+        QFile::setPermissions(soLeitura, QFile::ReadOwner | QFile::ReadGroup);
+        const QString ocupado = grava(QStringLiteral("OCUPADO.FB"), inteiro);
+        OutroProgramaComOArquivo outro(ocupado);
+        ASSERT_TRUE(outro.segura);
+        const struct {
+            const char* nome;
+            QString caminho;
+        } recusas[] = {
+            {"recusa-ausente.png", arquivo.pasta() + QStringLiteral("/NAOEXISTE.FB")},
+            {"recusa-vazio.png", grava(QStringLiteral("VAZIO.FB"), QByteArray())},
+            {"recusa-cortado.png", grava(QStringLiteral("CORTADO.FB"), inteiro.left(inteiro.size() / 2 + 100))},
+            {"recusa-somente-leitura.png", soLeitura},
+            {"recusa-em-uso.png", ocupado},
+        };
+        for (const auto& r : recusas) {
+            escolhido = r.caminho;
+            const QString texto =
+                capturaCaixa(QString::fromLatin1(r.nome), false, [&] { janela.btnAbrir->click(); });
+            EXPECT_TRUE(texto.startsWith(QStringLiteral("Banco de destino: "))) << texto.toStdString();
+        }
+        // "Converter" on the file held by the other program: the same reason.
+        janela.chkCLientes->setChecked(true);
+        EXPECT_TRUE(capturaCaixa(QStringLiteral("recusa-em-uso-converter.png"), false, [&] {
+                        janela.btnConverter->click();
+                    }).contains(QStringLiteral("em uso por outro programa")));
+
+        // A run stopped by the operator at customer 3 of 5.
+        escolhido = arquivo.caminho;
+        janela.btnAbrir->click();
+        janela.criaControlador = [&] {
+            return std::make_unique<TClassesConversaoController>([&](const QString&) {
+                return std::make_unique<PreenchedorDeTeste>(TClassesConversaoController::grupos().front().prefixo, 5,
+                                                            [&](int linha) {
+                                                                if (linha == 3)
+                                                                    Interrupcao::pede(SIGINT);
+                                                            });
+            });
+        };
+        const QString parada =
+            capturaCaixa(QStringLiteral("caixa-final-interrompida.png"), true, [&] { janela.btnConverter->click(); });
+        EXPECT_TRUE(parada.startsWith(QStringLiteral("Conversão interrompida pelo usuário."))) << parada.toStdString();
+    }
+    Interrupcao::limpa();
     Platform::setEvents(nullptr);
     Platform::setMessages(nullptr);
     qApp->setStyleSheet(QString());

@@ -25,6 +25,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QMessageBox>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSettings>
+#include <QTest>
+#include <QTextCursor>
+#include <QTextEdit>
 
 namespace {
 const QString kAvisoCaminho = QStringLiteral("O caminho do banco de dados está vazio!");
@@ -153,7 +160,7 @@ TEST_F(MainWindow, EveryControlHasItsNameCaptionPlaceAndInitialState)
         {"Label1", "QLabel", "FPrincipal", {6, 130, 210, 13}, "Caminho do Banco de Dados Quelvar: ",
          true, true},
         {"edtCaminhoBDDestino", "QLineEdit", "FPrincipal", {5, 148, 516, 21}, "", false, false},
-        {"btnAbrir", "QPushButton", "FPrincipal", {533, 145, 83, 25}, "Abrir", true, false},
+        {"btnAbrir", "QPushButton", "FPrincipal", {533, 145, 83, 25}, "&Abrir", true, false},
         {"gbxTabelasConverter", "QGroupBox", "FPrincipal", {5, 176, 612, 86}, "Tabelas à converter",
          true, true},
         {"chkCLientes", "QCheckBox", "gbxTabelasConverter", {10, 21, 97, 17}, "Clientes", true, false},
@@ -165,8 +172,10 @@ TEST_F(MainWindow, EveryControlHasItsNameCaptionPlaceAndInitialState)
         {"chkClassificacaoFiscal", "QCheckBox", "gbxTabelasConverter", {155, 52, 147, 17},
          "Classificação Fiscal", true, false},
         {"Barra", "TBarraProgresso", "FPrincipal", {6, 283, 611, 15}, "", true, false},
-        {"btnConverter", "QPushButton", "FPrincipal", {445, 305, 83, 25}, "Converter", true, false},
-        {"btnSair", "QPushButton", "FPrincipal", {533, 306, 83, 25}, "Sair", true, false},
+        {"btnConverter", "QPushButton", "FPrincipal", {445, 305, 83, 25}, "&Converter", true, false},
+        {"btnSair", "QPushButton", "FPrincipal", {533, 306, 83, 25}, "&Sair", true, false},
+        {"btnVerificar", "QPushButton", "FPrincipal", {357, 305, 83, 25}, "&Verificar", true, false},
+        {"lblOrigem", "QLabel", "FPrincipal", {6, 87, 300, 13}, "Banco de Dados de origem (Alt+O): ", true, true},
     };
     for (const Controle& c : controles) {
         SCOPED_TRACE(c.nome);
@@ -207,7 +216,9 @@ TEST_F(MainWindow, IsAFixedWindowWithTitleFontHeaderAndMaroonTitle)
     EXPECT_EQ(janela.size(), QSize(628, 334));
     EXPECT_EQ(janela.minimumSize(), QSize(628, 334));
     EXPECT_EQ(janela.maximumSize(), QSize(628, 334));
-    EXPECT_EQ(janela.pos(), QPoint(342, 110));
+    // Centred on its screen.
+    const QPoint meio = janela.screen()->availableGeometry().center();
+    EXPECT_LE((janela.frameGeometry().center() - meio).manhattanLength(), 2);
     const Qt::WindowFlags f = janela.windowFlags();
     EXPECT_TRUE(f & Qt::WindowMinimizeButtonHint);
     EXPECT_TRUE(f & Qt::WindowSystemMenuHint);
@@ -229,36 +240,51 @@ TEST_F(MainWindow, IsAFixedWindowWithTitleFontHeaderAndMaroonTitle)
     EXPECT_TRUE(marrom);
 }
 
-TEST_F(MainWindow, FocusFollowsTheOrderOfTheFormAndTabSkipsWhatCannotTakeIt)
+TEST_F(MainWindow, TabWalksEveryControlInReadingOrderAndEveryButtonAnswersAltAndEnter)
 {
-    const QStringList ordem = {"chkCLientes",  "chkFornecedores", "chkProdutos",
-                               "chkGruposProdutos", "chkClassificacaoFiscal", "edtCaminhoBDDestino",
-                               "pnlCabecalho", "btnAbrir",        "btnConverter",
-                               "btnSair",      "edtCaminhoBDOrigem"};
-    QStringList cadeia;
-    QWidget* w = janela.chkCLientes;
-    do {
-        if (ordem.contains(w->objectName()))
-            cadeia.append(w->objectName());
-        w = w->nextInFocusChain();
-    } while (w != janela.chkCLientes);
-    EXPECT_EQ(cadeia, ordem);
-
     janela.show();
     janela.activateWindow();
     QApplication::setActiveWindow(&janela);
     QCoreApplication::processEvents();
-    EXPECT_EQ(QApplication::focusWidget(), janela.chkCLientes) << "first in the order";
+    EXPECT_EQ(QApplication::focusWidget(), janela.btnAbrir) << "the first step: choosing the file";
     QStringList tabulacao;
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < 10; ++i) {
         QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
         QApplication::sendEvent(QApplication::focusWidget(), &tab);
         tabulacao.append(QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
                                                      : QStringLiteral("<none>"));
     }
-    EXPECT_EQ(tabulacao, QStringList({"chkFornecedores", "chkProdutos", "chkGruposProdutos",
-                                      "chkClassificacaoFiscal", "btnAbrir", "btnConverter",
-                                      "btnSair", "chkCLientes"}));
+    EXPECT_EQ(tabulacao, QStringList({"chkCLientes", "chkFornecedores", "chkProdutos", "chkGruposProdutos",
+                                      "chkClassificacaoFiscal", "btnVerificar", "btnConverter", "btnSair",
+                                      "btnOrigem", "btnAbrir"}));
+
+    // Each button: its Alt shortcut, and Enter once it has the focus. The handlers are
+    // counted, not run.
+    struct Caso {
+        QPushButton* botao;
+        QKeySequence atalho;
+    } casos[] = {
+        {janela.btnOrigem, QKeySequence(QStringLiteral("Alt+O"))},
+        {janela.btnAbrir, QKeySequence(QStringLiteral("Alt+A"))},
+        {janela.btnVerificar, QKeySequence(QStringLiteral("Alt+V"))},
+        {janela.btnConverter, QKeySequence(QStringLiteral("Alt+C"))},
+        {janela.btnSair, QKeySequence(QStringLiteral("Alt+S"))},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(qPrintable(c.botao->objectName()));
+        EXPECT_EQ(c.botao->shortcut(), c.atalho);
+        int cliques = 0;
+        c.botao->disconnect();
+        QObject::connect(c.botao, &QPushButton::clicked, [&] { ++cliques; });
+        QTest::keyClick(QApplication::focusWidget(), c.atalho[0].key(), c.atalho[0].keyboardModifiers());
+        // A shortcut presses the button visibly: the click comes a moment later.
+        QTest::qWait(300);
+        EXPECT_EQ(cliques, 1) << "Alt";
+        c.botao->setFocus();
+        for (const Qt::Key tecla : {Qt::Key_Return, Qt::Key_Enter})
+            QTest::keyClick(c.botao, tecla);
+        EXPECT_EQ(cliques, 3) << "Enter";
+    }
 }
 
 TEST_F(MainWindow, RunParametersHoldTheBareNamesThenOneLinePerTickedBoxInFixedOrder)
@@ -296,39 +322,43 @@ TEST_F(MainWindow, RunParametersHoldTheBareNamesThenOneLinePerTickedBoxInFixedOr
     }
 }
 
-TEST_F(MainWindow, ConverterOnlyWarnsWithoutAPathOrWithoutAUsableConnection)
+TEST_F(MainWindow, ConverterOnlyWarnsWithoutAPathOrWithoutATickedGroupAndStartsNothing)
 {
     ArquivoDestino arquivo;
     struct Caso {
         const char* situacao;
-        std::function<void()> prepara;
+        QString caminho;
+        bool clientes;
         QString aviso;
     } casos[] = {
-        {"empty path", [] {}, kAvisoCaminho},
-        {"a blank is a path", [&] { janela.edtCaminhoBDDestino->setText(QStringLiteral(" ")); },
-         kAvisoConexao},
-        {"path never opened", [&] { janela.edtCaminhoBDDestino->setText(arquivo.caminho); },
-         kAvisoConexao},
+        {"empty path", QString(), true, kAvisoCaminho},
+        {"empty path, no group", QString(), false, kAvisoCaminho},
+        {"no group ticked", arquivo.caminho, false, TFPrincipal::textoNenhumGrupo()},
     };
     bool controladorCriado = false;
     janela.criaControlador = [&] {
         controladorCriado = true;
         return std::make_unique<TClassesConversaoController>();
     };
+    janela.show();
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.situacao);
         mensagens.list.clear();
         mensagens.estados.clear();
-        c.prepara();
+        janela.edtCaminhoBDDestino->setText(c.caminho);
+        janela.chkCLientes->setChecked(c.clientes);
         janela.btnConverter->click();
         ASSERT_EQ(mensagens.list.size(), 1u);
         EXPECT_EQ(mensagens.list[0].kind, QStringLiteral("warning"));
         EXPECT_EQ(mensagens.list[0].text, c.aviso);
         EXPECT_EQ(mensagens.estados[0], kHabilitados) << "warned before disabling anything";
         EXPECT_FALSE(controladorCriado);
+        EXPECT_FALSE(janela.ibdQuelvar.connected()) << "the file was not even opened";
         EXPECT_EQ(estadoDe(janela), kHabilitados);
+        // No copy and no marker beside the file.
+        EXPECT_EQ(QDir(arquivo.pasta()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("DESTINO.FB")});
     }
-    EXPECT_TRUE(kAvisoConexao.endsWith(QLatin1Char(' ')));
+    EXPECT_EQ(TFPrincipal::textoNenhumGrupo(), QStringLiteral("Marque ao menos um grupo de tabelas para converter."));
 }
 
 TEST_F(MainWindow, AbrirStartsInTheProgramFolderAndOpensTheChosenFile)
@@ -339,9 +369,9 @@ TEST_F(MainWindow, AbrirStartsInTheProgramFolderAndOpensTheChosenFile)
     EXPECT_EQ(pastasPedidas, QStringList{QCoreApplication::applicationDirPath()});
     EXPECT_EQ(janela.edtCaminhoBDDestino->text(), arquivo.caminho);
     EXPECT_EQ(janela.ibdQuelvar.databaseName(), arquivo.caminho);
-    EXPECT_TRUE(janela.ibdQuelvar.connected());
-    EXPECT_TRUE(janela.ibtTransacaoQuelvar.active());
-    EXPECT_EQ(janela.ibdQuelvar.sqlDialect(), 1);
+    // Looked at and let go: the idle window holds no attachment.
+    EXPECT_FALSE(janela.ibdQuelvar.connected());
+    EXPECT_FALSE(janela.ibtTransacaoQuelvar.active());
 
     // The next "Abrir" starts where the chosen file lies, then where the newer one does.
     ArquivoDestino outro(QStringLiteral("outro.fb"));
@@ -370,11 +400,10 @@ TEST(WindowOpenFolder, ProgramFolderFirstThenTheChosenFilesFolderWhileItExists)
         EXPECT_EQ(TFPrincipal::pastaInicialAbrir(c.campo), c.pasta) << qPrintable(c.campo);
 }
 
-TEST_F(MainWindow, AbrirCancelledKeepsTheOldPathButLeavesTheTargetClosed)
+TEST_F(MainWindow, AbrirCancelledKeepsTheOldPathAndTheTargetClosed)
 {
     ArquivoDestino arquivo;
     abre(arquivo.caminho);
-    ASSERT_TRUE(janela.ibtTransacaoQuelvar.active());
     abre(QString());
     EXPECT_EQ(pastasPedidas, (QStringList{QCoreApplication::applicationDirPath(),
                                           QDir(arquivo.pasta()).absolutePath()}));
@@ -382,55 +411,148 @@ TEST_F(MainWindow, AbrirCancelledKeepsTheOldPathButLeavesTheTargetClosed)
     EXPECT_FALSE(janela.ibdQuelvar.connected());
     EXPECT_FALSE(janela.ibtTransacaoQuelvar.active());
     EXPECT_TRUE(mensagens.list.empty());
-
-    janela.btnConverter->click();
-    ASSERT_EQ(mensagens.list.size(), 1u);
-    EXPECT_EQ(mensagens.list[0].kind, QStringLiteral("warning"));
-    EXPECT_EQ(mensagens.list[0].text, kAvisoConexao);
 }
 
-TEST_F(MainWindow, AbrirOnAFileThatIsNoDatabaseShowsTheServersMessage)
+// Every target the engine or the net refuses, at "Abrir" and again at "Converter": the side,
+// what is wrong in plain words, what to do, and the engine's own text after them; the path
+// stays in the field and nothing holds the file.
+TEST_F(MainWindow, EveryRefusedTargetNamesTheSideTheReasonAndWhatToDo)
 {
     ArquivoDestino bom;
-    const QString lixo = bom.pasta() + QStringLiteral("/LIXO.FB");
-    {
-        QFile f(lixo);
+    const QString pasta = bom.pasta();
+    const auto grava = [](const QString& caminho, const QByteArray& bytes) {
+        QFile f(caminho);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray(8192, 'x'));
-    }
-    const QString ausente = bom.pasta() + QStringLiteral("/NAOEXISTE.FB");
-    for (const QString& caminho : {lixo, ausente}) {
-        SCOPED_TRACE(qPrintable(caminho));
-        // What the server says about this file when asked directly.
-        QString esperado;
-        {
-            TargetDatabase outro;
-            outro.setDatabaseName(caminho);
-            try {
-                outro.connect();
-                ADD_FAILURE() << "the file opened";
-            } catch (const AppError& e) {
-                esperado = e.message();
+        f.write(bytes);
+    };
+    QFile modelo(bom.caminho);
+    ASSERT_TRUE(modelo.open(QIODevice::ReadOnly));
+    const QByteArray inteiro = modelo.readAll();
+    modelo.close();
+    std::unique_ptr<OutroProgramaComOArquivo> outro;
+    struct Caso {
+        const char* situacao;
+        QString caminho;
+        std::function<void(const QString&)> prepara;
+        QString frase;    // what is wrong, after "Banco de destino: "
+        QString conselho; // what to do, on a line of its own
+        QString motor;    // a piece of the engine's own text, when it speaks
+    };
+    const Caso casos[] = {
+        {"missing", pasta + QStringLiteral("/NAOEXISTE.FB"), [](const QString&) {},
+         QStringLiteral("o arquivo não existe."), QStringLiteral("Confira o caminho"), QStringLiteral("I/O error")},
+        {"empty", pasta + QStringLiteral("/VAZIO.FB"), [&](const QString& c) { grava(c, QByteArray()); },
+         QStringLiteral("está vazio (0 bytes): não é um banco de dados."), QStringLiteral("Escolha o arquivo .FB certo"),
+         QString()},
+        {"cut short", pasta + QStringLiteral("/CORTADO.FB"),
+         [&](const QString& c) { grava(c, inteiro.left(inteiro.size() / 2 + 100)); },
+         QStringLiteral("está truncado ou danificado"), QStringLiteral("Escolha o arquivo .FB certo"), QString()},
+        {"no database", pasta + QStringLiteral("/TEXTO.FB"), [&](const QString& c) { grava(c, QByteArray(8192, 'x')); },
+         QStringLiteral("não é um banco de dados"), QStringLiteral("Escolha o arquivo .FB certo"), QString()},
+        {"read-only", pasta + QStringLiteral("/SOLEITURA.FB"),
+         [&](const QString& c) {
+             grava(c, inteiro);
+             QFile::setPermissions(c, QFile::ReadOwner | QFile::ReadGroup);
+         },
+         QStringLiteral("não há permissão para gravar no arquivo."), QStringLiteral("permissão de gravação"),
+         QStringLiteral("read-write")},
+        {"held by another process", pasta + QStringLiteral("/OCUPADO.FB"),
+         [&](const QString& c) {
+             grava(c, inteiro);
+             outro = std::make_unique<OutroProgramaComOArquivo>(c);
+             ASSERT_TRUE(outro->segura);
+         },
+         QStringLiteral("o arquivo está em uso por outro programa."), QStringLiteral("Feche o programa"),
+         QStringLiteral("Database already opened")},
+    };
+    int controladores = 0;
+    janela.criaControlador = [&] {
+        ++controladores;
+        return std::make_unique<TClassesConversaoController>();
+    };
+    janela.chkCLientes->setChecked(true);
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.situacao);
+        c.prepara(c.caminho);
+        for (const bool converter : {false, true}) {
+            SCOPED_TRACE(converter ? "Converter" : "Abrir");
+            mensagens.list.clear();
+            if (converter)
+                janela.btnConverter->click();
+            else
+                abre(c.caminho);
+            ASSERT_EQ(mensagens.list.size(), 1u);
+            EXPECT_EQ(mensagens.list[0].kind, converter ? QStringLiteral("warning") : QStringLiteral("error"));
+            const QString& t = mensagens.list[0].text;
+            EXPECT_TRUE(t.startsWith(QStringLiteral("Banco de destino: "))) << t.toStdString();
+            const qsizetype frase = t.indexOf(c.frase);
+            EXPECT_GT(frase, 0) << t.toStdString();
+            EXPECT_GT(t.section(QChar(13), 1).indexOf(c.conselho), -1) << "what to do: " << t.toStdString();
+            if (!c.motor.isEmpty()) {
+                EXPECT_GT(t.indexOf(c.motor), frase) << "the engine's text after the sentence: " << t.toStdString();
             }
+            EXPECT_EQ(janela.edtCaminhoBDDestino->text(), c.caminho);
+            EXPECT_FALSE(janela.ibdQuelvar.connected());
+            EXPECT_EQ(estadoDe(janela), kHabilitados);
         }
-        ASSERT_FALSE(esperado.isEmpty());
-        abre(bom.caminho);  // from an open target
-        mensagens.list.clear();
-        abre(caminho);
-        ASSERT_EQ(mensagens.list.size(), 1u);
-        EXPECT_EQ(mensagens.list[0].kind, QStringLiteral("error"));
-        EXPECT_EQ(mensagens.list[0].text, esperado);
-        EXPECT_EQ(janela.edtCaminhoBDDestino->text(), caminho);
-        EXPECT_FALSE(janela.ibdQuelvar.connected());
-        EXPECT_FALSE(janela.ibtTransacaoQuelvar.active());
-        EXPECT_EQ(estadoDe(janela), kHabilitados);
+        outro.reset();
     }
+    EXPECT_EQ(controladores, 0) << "no run was started";
 }
 
-TEST_F(MainWindow, RunWithNoGroupCommitsAndReportsSuccessWithTheControlsOffMeanwhile)
+// The engine opens a local file exclusively: the window lets go of it whenever it is idle, so
+// the store's own system (here Firebird's isql, another process) can use it meanwhile.
+TEST_F(MainWindow, AnIdleWindowLeavesTheFileToOtherPrograms)
+{
+    ArquivoDestino arquivo;
+    ASSERT_TRUE(leEmOutroProcesso(arquivo.caminho).leu) << leEmOutroProcesso(arquivo.caminho).saida.toStdString();
+    abre(arquivo.caminho);
+    ASSERT_TRUE(mensagens.list.empty());
+    LeituraExterna depoisDeAbrir = leEmOutroProcesso(arquivo.caminho);
+    EXPECT_TRUE(depoisDeAbrir.leu) << "after Abrir: " << depoisDeAbrir.saida.toStdString();
+
+    // A run holds it while it works, and lets go after, whether it committed or failed.
+    bool seguradoDurante = false;
+    bool falha = false;
+    usaPreenchedores(2, [&](const QString&, int linha) {
+        seguradoDurante = CopiaDestino::emUso(arquivo.caminho);
+        if (falha && linha == 2)
+            throw AppError(QStringLiteral("registro inválido"));
+    });
+    janela.chkCLientes->setChecked(true);
+    for (const bool f : {false, true}) {
+        SCOPED_TRACE(f ? "failed run" : "committed run");
+        falha = f;
+        mensagens.list.clear();
+        janela.btnConverter->click();
+        ASSERT_EQ(mensagens.list.size(), 1u);
+        EXPECT_EQ(mensagens.list[0].kind, f ? QStringLiteral("error") : QStringLiteral("information"));
+        EXPECT_TRUE(seguradoDurante);
+        EXPECT_FALSE(janela.ibdQuelvar.connected());
+        const LeituraExterna depois = leEmOutroProcesso(arquivo.caminho);
+        EXPECT_TRUE(depois.leu) << depois.saida.toStdString();
+    }
+
+    // And a file another program holds is refused with that reason, then taken once it is free.
+    {
+        OutroProgramaComOArquivo outro(arquivo.caminho);
+        ASSERT_TRUE(outro.segura);
+        mensagens.list.clear();
+        abre(arquivo.caminho);
+        ASSERT_EQ(mensagens.list.size(), 1u);
+        EXPECT_TRUE(mensagens.list[0].text.contains(QStringLiteral("em uso por outro programa")));
+    }
+    mensagens.list.clear();
+    abre(arquivo.caminho);
+    EXPECT_TRUE(mensagens.list.empty());
+}
+
+TEST_F(MainWindow, RunCommitsAndReportsSuccessWithTheControlsOffMeanwhile)
 {
     ArquivoDestino arquivo;
     abre(arquivo.caminho);
+    janela.chkFornecedores->setChecked(true);
+    usaPreenchedores(1, {});
     // Each of the four controls switched off, then on, in the order of the form.
     struct Registro : QObject {
         QStringList trocas;
@@ -455,8 +577,7 @@ TEST_F(MainWindow, RunWithNoGroupCommitsAndReportsSuccessWithTheControlsOffMeanw
         ASSERT_EQ(mensagens.list.size(), 1u);
         EXPECT_EQ(mensagens.list[0].kind, QStringLiteral("information"));
         EXPECT_EQ(primeiraLinha(mensagens.list[0].text), kSucesso);
-        // A run with no group writes nothing and takes no copy.
-        EXPECT_EQ(mensagens.list[0].text, kSucesso);
+        EXPECT_TRUE(depoisDaPrimeira(mensagens.list[0].text).startsWith(kCopia)) << mensagens.list[0].text.toStdString();
         EXPECT_EQ(mensagens.estados[0], kDesabilitados);
         EXPECT_EQ(registro.trocas,
                   QStringList({"btnAbrir-", "btnConverter-", "btnSair-", "gbxTabelasConverter-",
@@ -464,7 +585,7 @@ TEST_F(MainWindow, RunWithNoGroupCommitsAndReportsSuccessWithTheControlsOffMeanw
         EXPECT_EQ(estadoDe(janela), kHabilitados);
         EXPECT_FALSE(janela.emConversao());
         EXPECT_EQ(janela.edtCaminhoBDDestino->text(), arquivo.caminho);
-        EXPECT_TRUE(janela.ibdQuelvar.connected());
+        EXPECT_FALSE(janela.ibdQuelvar.connected()) << "let go after the run";
         EXPECT_FALSE(janela.ibtTransacaoQuelvar.active()) << "committed";
         EXPECT_EQ(janela.Barra->position(), 0);
     }
@@ -482,10 +603,13 @@ TEST_F(MainWindow, RunCallsTheTickedGroupsInTheirOrderWhileTheWindowStaysShutAga
 
     std::vector<Estado> estados;
     QStringList rotulos;
+    QStringList etapas;
     int fechamentosRecusados = 0;
     usaPreenchedores(3, [&](const QString&, int linha) {
         estados.push_back(estadoDe(janela));
         rotulos.append(janela.lblInfo->text());
+        if (!etapas.contains(janela.lblEtapa->text()))
+            etapas.append(janela.lblEtapa->text());
         if (linha == 2 && !janela.close() && janela.isVisible())
             ++fechamentosRecusados;
     });
@@ -500,6 +624,9 @@ TEST_F(MainWindow, RunCallsTheTickedGroupsInTheirOrderWhileTheWindowStaysShutAga
                                     "Convertendo Produtos - Registro 2 de 3",
                                     "Convertendo Produtos - Registro 3 de 3"}));
     EXPECT_EQ(estados, std::vector<Estado>(6, kDesabilitados));
+    // The gauge starts over with each group; the line under it tells where the whole run is.
+    EXPECT_EQ(etapas, QStringList({"Grupo 1 de 2: Clientes", "Grupo 2 de 2: Produtos"}));
+    EXPECT_TRUE(janela.lblEtapa->text().isEmpty());
     EXPECT_EQ(fechamentosRecusados, 2);
     ASSERT_EQ(mensagens.list.size(), 1u);
     EXPECT_EQ(primeiraLinha(mensagens.list[0].text), kSucesso);
@@ -517,8 +644,9 @@ TEST_F(MainWindow, FailedRunKeepsTheLabelOnTheFailedRowAndEnablesTheControls)
     ArquivoDestino arquivo;
     abre(arquivo.caminho);
     janela.chkClassificacaoFiscal->setChecked(true);
-    usaPreenchedores(20, [](const QString&, int linha) {
-        if (linha == 7)
+    bool falha = true;
+    usaPreenchedores(20, [&falha](const QString&, int linha) {
+        if (falha && linha == 7)
             throw AppError(QStringLiteral("registro inválido"));
     });
     janela.btnConverter->click();
@@ -537,7 +665,7 @@ TEST_F(MainWindow, FailedRunKeepsTheLabelOnTheFailedRowAndEnablesTheControls)
     EXPECT_FALSE(janela.ibtTransacaoQuelvar.active());
 
     // A new run needs no new "Abrir".
-    janela.chkClassificacaoFiscal->setChecked(false);
+    falha = false;
     mensagens.list.clear();
     janela.btnConverter->click();
     ASSERT_EQ(mensagens.list.size(), 1u);
@@ -548,6 +676,7 @@ TEST_F(MainWindow, AnErrorEscapingTheRunIsShownAfterTheControlsAreBack)
 {
     ArquivoDestino arquivo;
     abre(arquivo.caminho);
+    janela.chkCLientes->setChecked(true);
     janela.criaControlador = []() -> std::unique_ptr<TClassesConversaoController> {
         throw AppError(QStringLiteral("sem controlador"));
     };
@@ -559,36 +688,36 @@ TEST_F(MainWindow, AnErrorEscapingTheRunIsShownAfterTheControlsAreBack)
     EXPECT_FALSE(janela.emConversao());
 }
 
-TEST(WindowExit, SairRollsBackAndTheCloseBoxCommits)
+TEST(WindowExit, SairAndTheCloseBoxLeaveTheFileAsItWas)
 {
     RecordingMessages mensagens;
     struct Caso {
         const char* como;
         std::function<void(TFPrincipal&)> sai;
-        const char* linhas;  // rows of the insert left in the file
     } casos[] = {
-        {"Sair", [](TFPrincipal& j) { j.btnSair->click(); }, "0"},
-        {"close box", [](TFPrincipal& j) { j.close(); }, "1"},
+        {"Sair", [](TFPrincipal& j) { j.btnSair->click(); }},
+        {"close box", [](TFPrincipal& j) { j.close(); }},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.como);
         ArquivoDestino arquivo;
+        QByteArray bytes;
         {
             TFPrincipal janela;
             janela.escolheArquivo = [&](QWidget*, const QString&) { return arquivo.caminho; };
             janela.show();
             janela.btnAbrir->click();
-            ASSERT_TRUE(janela.ibtTransacaoQuelvar.active());
-            TargetQuery q(janela.ibdQuelvar);
-            q.setSql(QStringLiteral("INSERT INTO CIDADES (CODCIDADE, CIDADE, ESTADO) VALUES ('99999', 'TESTE', 'SP')"));
-            q.execSql();
+            // The attachment of "Abrir" moved counters in the header; from here on nothing may.
+            QFile aberto(arquivo.caminho);
+            ASSERT_TRUE(aberto.open(QIODevice::ReadOnly));
+            bytes = aberto.readAll();
             c.sai(janela);
             EXPECT_FALSE(janela.isVisible());
-            EXPECT_FALSE(janela.ibtTransacaoQuelvar.active());
-            janela.ibdQuelvar.disconnect();
+            EXPECT_FALSE(janela.ibdQuelvar.connected());
         }
-        EXPECT_EQ(arquivo.valor(QStringLiteral("SELECT COUNT(*) AS N FROM CIDADES WHERE CODCIDADE = '99999'")),
-                  QLatin1String(c.linhas));
+        QFile depois(arquivo.caminho);
+        ASSERT_TRUE(depois.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(depois.readAll() == bytes) << "an idle window keeps no transaction that could write";
         EXPECT_TRUE(mensagens.list.empty());
     }
 }
@@ -695,9 +824,15 @@ TEST_F(MainWindow, AFailedRunPutsTheTargetBackAndSaysSoAfterTheRunsOwnText)
     const QString resto = depoisDaPrimeira(mensagens.list[0].text);
     EXPECT_TRUE(resto.startsWith(kRestaurado)) << resto.toStdString();
     EXPECT_EQ(janela.lblInfo->text(), QStringLiteral("Convertendo Clientes - Registro 1 de 1"));
-    // The emptied table holds its row again, and the window can go on with the file.
+    // The emptied table holds its row again, and the window has let go of the file.
     EXPECT_EQ(arquivo.valor(QStringLiteral("SELECT LIST(TRIM(NOME)) AS N FROM CLIENTE")), QStringLiteral("ANTERIOR"));
-    EXPECT_TRUE(janela.ibdQuelvar.connected());
+    EXPECT_FALSE(janela.ibdQuelvar.connected());
+    // The same box carries the run's account, from the net, down to its last lines.
+    const QString& detalhes = mensagens.list[0].details;
+    EXPECT_TRUE(detalhes.contains(QStringLiteral("FALHOU no registro 1"))) << detalhes.toStdString();
+    EXPECT_TRUE(detalhes.contains(QStringLiteral("destino restaurado: sim"))) << detalhes.toStdString();
+    EXPECT_TRUE(detalhes.endsWith(QStringLiteral("cópias antigas removidas: nenhuma"))) << detalhes.toStdString();
+    EXPECT_EQ(janela.detalhesUltimaExecucao(), detalhes);
     EXPECT_FALSE(QFile::exists(CopiaDestino::caminhoMarca(arquivo.caminho)));
     const QString copia = resto.section(QStringLiteral("está em "), 1).chopped(1);
     EXPECT_TRUE(QFile::exists(copia)) << copia.toStdString();
@@ -735,9 +870,7 @@ TEST_F(MainWindow, OpeningAFileWhoseRunDidNotEndAsksBeforeRestoringIt)
         ASSERT_EQ(mensagens.perguntas.size(), 1);
         EXPECT_TRUE(mensagens.perguntas[0].contains(QStringLiteral("foi interrompida"))) << mensagens.perguntas[0].toStdString();
         EXPECT_TRUE(mensagens.perguntas[0].contains(copia)) << mensagens.perguntas[0].toStdString();
-        EXPECT_TRUE(janela.ibdQuelvar.connected());
-        janela.ibtTransacaoQuelvar.commit();
-        janela.ibdQuelvar.disconnect();
+        EXPECT_FALSE(janela.ibdQuelvar.connected());
         EXPECT_EQ(arquivo.valor(QStringLiteral("SELECT LIST(TRIM(NOME)) AS N FROM CLIENTE")),
                   sim ? QStringLiteral("ANTES") : QString());
         EXPECT_FALSE(QFile::exists(CopiaDestino::caminhoMarca(arquivo.caminho)));
@@ -775,10 +908,116 @@ TEST_F(MainWindow, ASignalDuringARunStopsItRestoresTheTargetAndClosesTheWindow)
 
     EXPECT_EQ(rotulos.size(), 2) << "the run went on past the signal";
     ASSERT_EQ(mensagens.list.size(), 1u);
-    EXPECT_EQ(primeiraLinha(mensagens.list[0].text), kFalha + QStringLiteral("Conversão interrompida pelo usuário."));
+    // A stop reads as a stop, not as an error.
+    EXPECT_EQ(mensagens.list[0].kind, QStringLiteral("warning"));
+    EXPECT_EQ(primeiraLinha(mensagens.list[0].text), QStringLiteral("Conversão interrompida pelo usuário."));
+    EXPECT_TRUE(mensagens.list[0].details.contains(QStringLiteral("destino restaurado: sim")));
+    // Two rows were written; the stop came before the third, and is no failure of it.
+    EXPECT_TRUE(mensagens.list[0].details.contains(QStringLiteral("interrompido no registro 3"))) << mensagens.list[0].details.toStdString();
+    EXPECT_FALSE(mensagens.list[0].details.contains(QStringLiteral("FALHOU")));
     EXPECT_TRUE(depoisDaPrimeira(mensagens.list[0].text).startsWith(kRestaurado)) << mensagens.list[0].text.toStdString();
     EXPECT_FALSE(Interrupcao::pedida());
     QCoreApplication::processEvents();
     EXPECT_FALSE(janela.isVisible()) << "the window closes once the run is undone";
     EXPECT_EQ(arquivo.valor(QStringLiteral("SELECT LIST(TRIM(NOME)) AS N FROM CLIENTE")), QStringLiteral("ANTERIOR"));
+}
+
+// The closing box's details, opened with its button: a short account shows whole, a long one
+// grows the box up to half the screen and scrolls the rest; no line is out of reach.
+TEST(WindowMessages, TheDetailsShowEveryLine)
+{
+    for (const int linhas : {12, 20, 400}) {
+        SCOPED_TRACE(linhas);
+        QStringList t;
+        for (int i = 1; i <= linhas; ++i)
+            t.append(QStringLiteral("linha %1 do resumo").arg(i));
+        std::unique_ptr<QMessageBox> caixa =
+            TMensagensQt::criaCaixaComDetalhes(QMessageBox::Information, QStringLiteral("Conversão concluída com sucesso!"),
+                                               t.join(QLatin1Char('\n')));
+        caixa->show();
+        QCoreApplication::processEvents();
+        QAbstractButton* mostrar = nullptr;
+        for (QAbstractButton* b : caixa->buttons())
+            if (caixa->buttonRole(b) == QMessageBox::ActionRole)
+                mostrar = b;
+        ASSERT_NE(mostrar, nullptr);
+        mostrar->click();
+        QCoreApplication::processEvents();
+        auto* texto = caixa->findChild<QTextEdit*>();
+        ASSERT_NE(texto, nullptr);
+        ASSERT_TRUE(texto->isVisible());
+        EXPECT_EQ(texto->toPlainText(), t.join(QLatin1Char('\n')));
+        QScrollBar* barra = texto->verticalScrollBar();
+        if (linhas <= 20) {
+            EXPECT_EQ(barra->maximum(), 0) << "every line in view without scrolling";
+        } else {
+            EXPECT_GT(barra->maximum(), 0);
+            EXPECT_NE(texto->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+            barra->setValue(barra->maximum());
+            QCoreApplication::processEvents();
+        }
+        // The last line lies inside the visible part.
+        QTextCursor fim(texto->document());
+        fim.movePosition(QTextCursor::End);
+        EXPECT_GE(texto->cursorRect(fim).top(), 0);
+        EXPECT_LE(texto->cursorRect(fim).bottom(), texto->viewport()->height());
+        caixa->close();
+    }
+}
+
+// A .FB named on the command line (the desktop's "open with") is opened as "Abrir" opens it;
+// the target and the ticked groups of the last use come back at the next start.
+TEST(WindowStart, TheCommandLinesFileOpensAsWithAbrirAndTheLastChoicesComeBack)
+{
+    RecordingMessages mensagens;
+    ArquivoDestino arquivo;
+    {
+        TFPrincipal janela;
+        janela.iniciaCom({QStringLiteral("FarmaciaOstrevo"), QStringLiteral("--qualquer"), arquivo.caminho});
+        EXPECT_TRUE(mensagens.list.empty());
+        EXPECT_EQ(janela.edtCaminhoBDDestino->text(), arquivo.caminho);
+        EXPECT_EQ(janela.ibdQuelvar.databaseName(), arquivo.caminho);
+        EXPECT_FALSE(janela.ibdQuelvar.connected()) << "looked at and let go";
+        janela.chkProdutos->setChecked(true);
+        janela.chkGruposProdutos->setChecked(true);
+        janela.lembraEscolhas();
+    }
+    {
+        TFPrincipal janela;
+        janela.iniciaCom({QStringLiteral("FarmaciaOstrevo")});
+        EXPECT_EQ(janela.edtCaminhoBDDestino->text(), arquivo.caminho);
+        EXPECT_TRUE(janela.chkProdutos->isChecked());
+        EXPECT_TRUE(janela.chkGruposProdutos->isChecked());
+        EXPECT_FALSE(janela.chkCLientes->isChecked());
+        EXPECT_FALSE(janela.ibdQuelvar.connected());
+        // Nothing of the source's password among what is remembered.
+        QFile guardadas(QSettings(QStringLiteral("Ostrevo"), QStringLiteral("FarmaciaOstrevo")).fileName());
+        ASSERT_TRUE(guardadas.open(QIODevice::ReadOnly));
+        EXPECT_FALSE(guardadas.readAll().toLower().contains("senha"));
+    }
+    {
+        // A file that is no longer there: the reason, the path shown as given.
+        const QString sumiu = arquivo.pasta() + QStringLiteral("/SUMIU.FB");
+        TFPrincipal janela;
+        janela.iniciaCom({QStringLiteral("FarmaciaOstrevo"), sumiu});
+        ASSERT_EQ(mensagens.list.size(), 1u);
+        EXPECT_EQ(mensagens.list[0].kind, QStringLiteral("error"));
+        EXPECT_TRUE(mensagens.list[0].text.startsWith(QStringLiteral("Banco de destino: o arquivo não existe.")));
+        EXPECT_EQ(janela.edtCaminhoBDDestino->text(), sumiu);
+    }
+    QFile::remove(QSettings(QStringLiteral("Ostrevo"), QStringLiteral("FarmaciaOstrevo")).fileName());
+}
+
+// During "Verificar" the trial's walk reads as a check, and the check's own steps pass as they are.
+TEST(WindowCheck, TheTrialsLabelSaysVerificandoNotConvertendo)
+{
+    const std::pair<QString, QString> casos[] = {
+        {QStringLiteral("Convertendo Clientes - Registro 3 de 5"), QStringLiteral("Verificando Clientes - Registro 3 de 5")},
+        {QStringLiteral("Convertendo Grupos de produtos - Registro 1 de 2"),
+         QStringLiteral("Verificando Grupos de produtos - Registro 1 de 2")},
+        {QStringLiteral("Verificando a origem..."), QStringLiteral("Verificando a origem...")},
+        {QString(), QString()},
+    };
+    for (const auto& [dado, mostrado] : casos)
+        EXPECT_EQ(TFPrincipal::rotuloDaVerificacao(dado), mostrado) << dado.toStdString();
 }

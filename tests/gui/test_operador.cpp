@@ -30,6 +30,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QDialogButtonBox>
 #include <QSettings>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -39,8 +40,8 @@
 
 namespace {
 const QString kSucesso = QStringLiteral("Conversão concluída com sucesso!");
-const QString kInterrompida =
-    QStringLiteral("Ocorreu um erro durante a conversão! Motivo: Conversão interrompida pelo usuário.");
+// A stop the operator asked for reads as a stop, not as an error.
+const QString kInterrompida = QStringLiteral("Conversão interrompida pelo usuário.");
 const QStringList kTabelas = {"CLIENTE", "CIDADES", "FORNECE", "GRUPROD", "CLASFISC", "PRODUTO", "COMPPROD", "CADFABR"};
 
 QString primeiraLinha(const QString& t) { return t.section(QChar(13), 0, 0); }
@@ -169,19 +170,29 @@ TEST_F(Operador, PasswordProtectedSourceIsConvertedAfterTheLoginDialogAndThePass
 
     QStringList motivos;
     std::vector<SourceSettings> preenchidos;
+    QStringList motivosNoDialogo;
     janela.executaDialogoOrigem = [&](TDialogoOrigem& d) {
         motivos.append(d.lblMotivo->text());
         preenchidos.push_back(d.configuracao());
         EXPECT_EQ(d.edtSenha->echoMode(), QLineEdit::Password);
+        // "Conectar" tries the login: a wrong password keeps the dialog open with the reason.
+        d.edtSenha->setText(QStringLiteral("errada"));
+        d.botoes->button(QDialogButtonBox::Ok)->click();
+        EXPECT_NE(d.result(), int(QDialog::Accepted));
+        motivosNoDialogo.append(d.lblMotivo->text());
         d.edtSenha->setText(senha);
-        return int(QDialog::Accepted);
+        d.botoes->button(QDialogButtonBox::Ok)->click();
+        return d.result();
     };
     janela.btnAbrir->click();
     marcaTodos();
     janela.btnConverter->click();
 
     ASSERT_EQ(motivos.size(), 1);
-    EXPECT_TRUE(motivos[0].contains(QStringLiteral("Banco de origem"))) << motivos[0].toStdString();
+    const QString recusa = QStringLiteral("Banco de origem: o servidor recusou o usuário ou a senha. Access denied");
+    EXPECT_TRUE(motivos[0].startsWith(recusa)) << motivos[0].toStdString();
+    ASSERT_EQ(motivosNoDialogo.size(), 1);
+    EXPECT_TRUE(motivosNoDialogo[0].startsWith(recusa)) << motivosNoDialogo[0].toStdString();
     EXPECT_EQ(preenchidos[0].user, usuario);
     EXPECT_EQ(preenchidos[0].database, s.database());
     EXPECT_EQ(preenchidos[0].socket, s.settings().socket);
@@ -215,6 +226,32 @@ TEST_F(Operador, PasswordProtectedSourceIsConvertedAfterTheLoginDialogAndThePass
     }
     qunsetenv("OSTREVO_SENHA_ORIGEM");
     QFile::remove(guardadas.fileName());
+}
+
+// "Verificar" on a source that refuses the login: the same dialog, with the server's reason;
+// cancelled, no check runs.
+TEST_F(Operador, VerificarOnARefusedSourceNamesTheReasonAndChecksNothingWhenCancelled)
+{
+    SourceSettings errada = s.settings();
+    errada.user = QStringLiteral("ninguem_ostrevo");
+    errada.password = QStringLiteral("errada");
+    janela.scoBdOrigem.settings() = errada;
+    QStringList motivos;
+    janela.executaDialogoOrigem = [&](TDialogoOrigem& d) {
+        motivos.append(d.lblMotivo->text());
+        return int(QDialog::Rejected);
+    };
+    bool mostrou = false;
+    janela.mostraVerificacao = [&](TDialogoVerificacao&) { mostrou = true; };
+    janela.btnAbrir->click();
+    janela.btnVerificar->click();
+    ASSERT_EQ(motivos.size(), 1);
+    EXPECT_TRUE(motivos[0].startsWith(QStringLiteral("Banco de origem: o servidor recusou o usuário ou a senha. ")))
+        << motivos[0].toStdString();
+    EXPECT_FALSE(mostrou);
+    EXPECT_TRUE(mensagens.list.empty());
+    EXPECT_TRUE(janela.btnVerificar->isEnabled());
+    QFile::remove(QSettings(QStringLiteral("Ostrevo"), QStringLiteral("FarmaciaOstrevo")).fileName());
 }
 
 // Cancelling the dialog starts nothing; the small button beside the source opens it at will.
@@ -264,15 +301,13 @@ TEST_F(Operador, CloseBoxMidRunAnsweredYesRestoresTheTargetExactlyAndNoLetsTheRu
         j.btnAbrir->click();
         for (QCheckBox* c : {j.chkCLientes, j.chkFornecedores, j.chkProdutos, j.chkGruposProdutos, j.chkClassificacaoFiscal})
             c->setChecked(true);
-        j.ibtTransacaoQuelvar.rollback();
-        j.ibdQuelvar.disconnect();
+        // The idle window holds no attachment: the file can be read beside it.
+        EXPECT_FALSE(j.ibdQuelvar.connected());
         alvo.db.connect();
         std::map<QString, std::vector<QStringList>> antes;
         for (const QString& tabela : kTabelas)
             antes[tabela] = alvo.rows(QStringLiteral("SELECT * FROM %1 ORDER BY 1").arg(tabela));
         alvo.db.disconnect();
-        j.ibdQuelvar.connect();
-        j.ibtTransacaoQuelvar.start();
 
         mensagens.list.clear();
         mensagens.perguntas.clear();
@@ -478,10 +513,9 @@ TEST_F(Operador, VerificarListsEveryBadRowAndLeavesTheTargetUnchanged)
     janela.show();
     janela.btnAbrir->click();
     marcaTodos();
-    // Every attachment moves counters in the file's header: the window's own is closed here
-    // so that what the check does is all that could change the file.
-    janela.ibtTransacaoQuelvar.rollback();
-    janela.ibdQuelvar.disconnect();
+    // Every attachment moves counters in the file's header; "Abrir" let go of the file, so
+    // what the check does is all that could change it.
+    EXPECT_FALSE(janela.ibdQuelvar.connected());
     const QByteArray antes = md5(t.path());
     ASSERT_FALSE(antes.isEmpty());
 
@@ -553,23 +587,15 @@ TEST_F(Operador, VerificarListsEveryBadRowAndLeavesTheTargetUnchanged)
     EXPECT_TRUE(mensagens.list[0].text.startsWith(QStringLiteral("Relatório gravado em ")));
 
     EXPECT_TRUE(rotulos.contains(QStringLiteral("Verificando a origem..."))) << rotulos.join(QLatin1Char('|')).toStdString();
+    // The trial walks the groups as a run would; the label never says it converts.
+    EXPECT_FALSE(std::any_of(rotulos.begin(), rotulos.end(),
+                             [](const QString& r) { return r.startsWith(QStringLiteral("Convertendo")); }))
+        << rotulos.join(QLatin1Char('|')).toStdString();
     EXPECT_FALSE(algumHabilitado);
     EXPECT_TRUE(janela.btnVerificar->isEnabled());
     EXPECT_TRUE(janela.lblInfo->text().isEmpty());
-    EXPECT_FALSE(janela.ibdQuelvar.connected()) << "a closed target stays closed";
+    EXPECT_FALSE(janela.ibdQuelvar.connected()) << "the check holds no attachment after it";
     EXPECT_EQ(md5(t.path()), antes);
-
-    // With the target open, the check lets go of it for the copy and takes it again after.
-    janela.ibdQuelvar.connect();
-    janela.ibtTransacaoQuelvar.start();
-    const int achados = static_cast<int>(linhas.size());
-    linhas.clear();
-    mensagens.list.clear();
-    janela.mostraVerificacao = [&](TDialogoVerificacao& d) { EXPECT_EQ(d.tblAchados->rowCount(), achados); };
-    janela.btnVerificar->click();
-    EXPECT_TRUE(mensagens.list.empty());
-    EXPECT_TRUE(janela.ibdQuelvar.connected());
-    EXPECT_TRUE(janela.ibtTransacaoQuelvar.active());
 }
 
 // A close asked for while the findings' table is open cannot close the window under it; it is
@@ -621,7 +647,7 @@ TEST_F(Operador, DetailedTextOfAFailedRunNamesTheFailedRowAndTheRestore)
     EXPECT_EQ(mensagens.list[0].kind, QStringLiteral("error"));
     const QString& d = janela.detalhesUltimaExecucao();
     SCOPED_TRACE(d.toStdString());
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^PRODUTOS +TBESTOQUE +2  .*FALHOU no registro 2$"),
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^PRODUTOS +TBESTOQUE +2  .*FALHOU no registro 2 \\(CONTROLE 2\\)$"),
                                    QRegularExpression::MultilineOption)
                     .match(d)
                     .hasMatch());
@@ -632,6 +658,25 @@ TEST_F(Operador, DetailedTextOfAFailedRunNamesTheFailedRowAndTheRestore)
         << "read back after the restore: the one customer of before";
     EXPECT_TRUE(d.contains(QStringLiteral("o destino foi restaurado: as linhas lidas são as de antes da conversão")));
     EXPECT_TRUE(d.contains(QStringLiteral("destino restaurado: sim")));
+}
+
+// The failed row by its position and by its key, which differ here: the operator finds it in
+// the source by its CONTROLE.
+TEST_F(Operador, AFailedRowIsNamedByItsPositionAndItsControle)
+{
+    s.exec(QStringLiteral("INSERT INTO TBCLIENTES (CONTROLE, NOME) VALUES ('123456789', 'Código longo')"));
+    janela.btnAbrir->click();
+    janela.chkCLientes->setChecked(true);
+    janela.btnConverter->click();
+    ASSERT_EQ(mensagens.list.size(), 1u);
+    const QString& d = janela.detalhesUltimaExecucao();
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("^CLIENTES .*FALHOU no registro (\\d+) \\(CONTROLE 123456789\\)$"),
+                           QRegularExpression::MultilineOption)
+            .match(d);
+    ASSERT_TRUE(m.hasMatch()) << d.toStdString();
+    EXPECT_NE(m.captured(1), QStringLiteral("123456789"));
+    EXPECT_TRUE(mensagens.list[0].text.contains(QStringLiteral("CONTROLE 123456789"))) << mensagens.list[0].text.toStdString();
 }
 
 // The window hidden from outside while the run goes on (a window manager's close that only

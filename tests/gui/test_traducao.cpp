@@ -8,6 +8,9 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileIconProvider>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -176,4 +179,52 @@ TEST(WindowTranslation, TheBoxesShownByTheMessagesCarryTheTitleTextAndAnswer)
         EXPECT_EQ(visto.titulo, QStringLiteral("Pergunta"));
         EXPECT_EQ(visto.botoes, (QStringList{QStringLiteral("Não"), QStringLiteral("Sim")}));
     }
+}
+
+// Where Qt's catalogue has no words, the "Abrir" dialog has the program's own: its type column
+// says "Pasta" and "Arquivo FB", and its headings are not cut.
+TEST(WindowTranslation, TheFileDialogsTypeColumnAndHeadingsAreWhole)
+{
+    QTemporaryDir pasta;
+    QDir(pasta.path()).mkdir(QStringLiteral("sub"));
+    std::unique_ptr<QFileDialog> d = TFPrincipal::criaDialogoAbrir(nullptr, pasta.path());
+    const QAbstractFileIconProvider* tipos = d->iconProvider();
+    ASSERT_NE(tipos, nullptr);
+    EXPECT_EQ(tipos->type(QFileInfo(pasta.path() + QStringLiteral("/sub"))), QStringLiteral("Pasta"));
+    EXPECT_EQ(tipos->type(QFileInfo(pasta.path() + QStringLiteral("/QUELVAR.FB"))), QStringLiteral("Arquivo FB"));
+    {
+        QFile fb(pasta.path() + QStringLiteral("/QUELVAR.FB"));
+        ASSERT_TRUE(fb.open(QIODevice::WriteOnly));
+        fb.write(QByteArray(2500000, 'x'));
+    }
+    d->setViewMode(QFileDialog::Detail);
+    d->show();
+    auto* lista = d->findChild<QTreeView*>(QStringLiteral("treeView"));
+    ASSERT_NE(lista, nullptr);
+    // The listing comes from a thread of the model's own.
+    QModelIndex arquivo;
+    for (int i = 0; i < 200 && !arquivo.isValid(); ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        const QModelIndex raiz = lista->rootIndex();
+        for (int r = 0; r < lista->model()->rowCount(raiz); ++r)
+            if (lista->model()->index(r, 0, raiz).data().toString() == QLatin1String("QUELVAR.FB"))
+                arquivo = lista->model()->index(r, 0, raiz);
+    }
+    ASSERT_TRUE(arquivo.isValid());
+    // Sizes and dates as pt-BR writes them, whatever the machine's locale.
+    EXPECT_EQ(arquivo.siblingAtColumn(1).data().toString(), QStringLiteral("2,38 MiB"));
+    EXPECT_EQ(arquivo.siblingAtColumn(2).data().toString(), QStringLiteral("Arquivo FB"));
+    EXPECT_EQ(arquivo.siblingAtColumn(3).data().toString(),
+              QFileInfo(pasta.path() + QStringLiteral("/QUELVAR.FB")).lastModified().toString(QStringLiteral("dd/MM/yyyy HH:mm")));
+    // Chosen from the list, the file comes back by its full path.
+    lista->setCurrentIndex(arquivo);
+    lista->selectionModel()->select(arquivo, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(d->selectedFiles(), QStringList{QDir(pasta.path()).absoluteFilePath(QStringLiteral("QUELVAR.FB"))});
+    QHeaderView* cabecalho = lista->header();
+    for (int c = 1; c < cabecalho->count(); ++c) {
+        const QString titulo = cabecalho->model()->headerData(c, Qt::Horizontal).toString();
+        EXPECT_GE(cabecalho->sectionSize(c), cabecalho->fontMetrics().horizontalAdvance(titulo)) << titulo.toStdString();
+    }
+    d->close();
 }

@@ -29,6 +29,7 @@ protected:
 struct RecordedMessage {
     QString kind;  // "warning", "information" or "error"
     QString text;
+    QString details;  // of a box with details
 };
 
 // Installs itself as the process's message boxes while it lives.
@@ -36,9 +37,14 @@ class RecordingMessages : public MessageBoxes {
 public:
     RecordingMessages() { Platform::setMessages(this); }
     ~RecordingMessages() override { Platform::setMessages(nullptr); }
-    void warning(const QString& t) override { list.push_back({QStringLiteral("warning"), t}); }
-    void information(const QString& t) override { list.push_back({QStringLiteral("information"), t}); }
-    void error(const QString& t) override { list.push_back({QStringLiteral("error"), t}); }
+    void warning(const QString& t) override { list.push_back({QStringLiteral("warning"), t, QString()}); }
+    void information(const QString& t) override { list.push_back({QStringLiteral("information"), t, QString()}); }
+    void error(const QString& t) override { list.push_back({QStringLiteral("error"), t, QString()}); }
+    void withDetails(Kind kind, const QString& t, const QString& details) override
+    {
+        MessageBoxes::withDetails(kind, t, details);
+        list.back().details = details;
+    }
     std::vector<RecordedMessage> list;
 };
 
