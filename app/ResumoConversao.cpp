@@ -116,11 +116,11 @@ void ResumoConversao::acompanha(TClassesConversaoController& controlador,
         });
 }
 
-void ResumoConversao::leDeVolta(TargetDatabase& destino, SourceConnection& origem, bool ok)
+void ResumoConversao::leDeVolta(TargetDatabase& destino, SourceConnection& origem, bool ok, bool interrompida)
 {
     // A server that went away or stopped answering would cost a connection timeout per table
-    // for a summary line: its counts read "?".
-    const bool contaOrigem = ok || origem.usable();
+    // for a summary line, and so would a locked table after a stop: their counts read "?".
+    const bool contaOrigem = ok || (!interrompida && origem.usable());
     // Read back what the target now holds, table by table: one that cannot be read (a missing
     // table) does not hide the others.
     for (Grupo& r : m_grupos) {

@@ -44,8 +44,10 @@ public:
                    std::function<void(const QString& chave)> aoIniciar = {}, std::function<void()> aoTerminar = {});
     // What the target now holds and the source rows, table by table, and the references the
     // run created (counted by the target attachment since its last zeraInsercoes()). After a
-    // failed run (ok false) the source is counted only on a connection that still works.
-    void leDeVolta(TargetDatabase& destino, SourceConnection& origem, bool ok);
+    // failed run (ok false) the source is counted only on a connection that still works, and
+    // after one the operator interrupted not at all: a table another program keeps locked would
+    // hold the summary for the whole read timeout after the operator asked to stop.
+    void leDeVolta(TargetDatabase& destino, SourceConnection& origem, bool ok, bool interrompida);
 
     std::vector<Grupo>& grupos() { return m_grupos; }
     const std::vector<Grupo>& grupos() const { return m_grupos; }

@@ -140,7 +140,7 @@ int ExecucaoLote::executaConversao(std::FILE* out, ProgressoTerminal& progresso)
     m_copia = protegida.copia();
     m_restaurado = protegida.restaurado();
     // What the target now holds and the source rows, table by table, and the references created.
-    m_resumo.leDeVolta(destino, origem, ok);
+    m_resumo.leDeVolta(destino, origem, ok, protegida.desfecho() == TConversaoProtegida::Desfecho::Interrompida);
     return relata(out, relogio.elapsed() / 1000.0, ok, protegida);
 }
 

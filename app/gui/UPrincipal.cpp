@@ -564,7 +564,8 @@ void TFPrincipal::btnConverterClick()
         const double segundos = relogio.elapsed() / 1000.0;
         using Desfecho = TConversaoProtegida::Desfecho;
         if (rede->desfecho() != Desfecho::FalhouAntes)
-            resumo.leDeVolta(ibdQuelvar, scoBdOrigem, rede->desfecho() == Desfecho::Confirmada);
+            resumo.leDeVolta(ibdQuelvar, scoBdOrigem, rede->desfecho() == Desfecho::Confirmada,
+                             rede->desfecho() == Desfecho::Interrompida);
         m_detalhes = detalhesDaExecucao(resumo, *rede, segundos, rede->copiasRemovidas());
         // The net is done with the file: let go before the box, which may stay up a long while.
         try {

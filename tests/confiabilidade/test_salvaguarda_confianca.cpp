@@ -129,7 +129,7 @@ void marcaRecusada(Contexto& c, const std::function<void(const QString& marca)>&
         const Resultado r = rodaNoProcesso(com(c.o, muda));
         ESPERA_CODIGO(r, 2);
         ESPERA_TEXTO(r, QStringLiteral("está danificada"));
-        ESPERA_TEXTO(r, QStringLiteral("remova a marca"));
+        ESPERA_TEXTO(r, QStringLiteral("rm "));  // the way out, named
         EXPECT_EQ(bytes(c.t.path()), arquivo) << "the file was touched";
         EXPECT_EQ(comoEsta(marca), textoMarca) << "the marker was touched";
         if (!parcialAlheia.isEmpty()) {
