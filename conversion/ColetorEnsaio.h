@@ -1,4 +1,5 @@
 #pragma once
+#include "common/AppError.h"
 #include <QString>
 
 // Implemented by the progress object of a trial run (the pre-flight check). The walk over the
@@ -9,5 +10,7 @@ class ColetorEnsaio {
 public:
     virtual ~ColetorEnsaio() = default;
     virtual void inicioDaLinha(const QString& tabela, const QString& controle) = 0;
-    virtual void falhaDaLinha(const QString& tabela, const QString& controle, const QString& mensagem) = 0;
+    // The row's failure; its facts name the table, the row's key and, where it is about one
+    // value, the field and the value.
+    virtual void falhaDaLinha(const AppError& falha) = 0;
 };

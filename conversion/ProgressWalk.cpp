@@ -64,12 +64,14 @@ void ProgressWalk::run(SourceQuery& query, const std::function<void(SourceQuery&
         } catch (const AppError& e) {
             if (m_sourceTable.isEmpty())
                 throw;
-            if (!ensaio) {
-                const QString chaveDaLinha = chave(query);
+            const QString chaveDaLinha = chave(query);
+            AppError::Fatos fatos = e.fatos();
+            fatos.tabela = m_sourceTable;
+            fatos.controle = chaveDaLinha;
+            if (!ensaio)
                 throw ErroNaLinha(e.message() + rowContext(m_sourceTable, query),
-                                  chaveDaLinha.isEmpty() ? QString() : chaveLegivel(chaveDaLinha));
-            }
-            ensaio->falhaDaLinha(m_sourceTable, chave(query), e.message());
+                                  chaveDaLinha.isEmpty() ? QString() : chaveLegivel(chaveDaLinha), std::move(fatos));
+            ensaio->falhaDaLinha(AppError(e.message(), std::move(fatos)));
         }
         ++vContaRegistro;
         query.next();

@@ -17,7 +17,8 @@ QString TConversao::codigoZerado(const QString& limpo, int largura, const QStrin
                                 lido == limpo ? QString()
                                               : QStringLiteral(" (na origem: '%1')")
                                                     .arg(VisibleText::escape(lido, VisibleText::Kind::Value)))
-                           .arg(largura));
+                           .arg(largura),
+                       {QString(), QString(), campo, lido});
     return StrZero(limpo, largura);
 }
 

@@ -365,7 +365,7 @@ QString SourceQuery::fieldText(const QString& name) const
     const QString upper = name.toUpper();
     for (const ControlText& c : m_controls)
         if (c.removed == 0 && c.field == upper)
-            throw AppError(controlMessage(c.field, c.sent));
+            throw AppError(controlMessage(c.field, c.sent), {QString(), QString(), c.field, c.sent});
     return v.asString();
 }
 
@@ -391,7 +391,8 @@ auto lidoComoCampo(const FieldValue& v, const QString& name, Leitura leitura, bo
     } catch (const AppError& e) {
         if (leniente)
             return leitura(FieldValue::null());
-        throw AppError(e.message() + QStringLiteral(" no campo ") + name.toUpper());
+        throw AppError(e.message() + QStringLiteral(" no campo ") + name.toUpper(),
+                       {QString(), QString(), name.toUpper(), v.asString()});
     }
 }
 }  // namespace

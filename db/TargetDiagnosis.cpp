@@ -29,7 +29,8 @@ QByteArray encodeStatement(const QString& text, bool substitui)
                                       "caracteres WIN1252)%4: %2\"%3\"")
                            .arg(Win1252::codePoint(text, pos),
                                 column.isEmpty() ? QString() : QStringLiteral("campo ") + column + QStringLiteral(", valor "),
-                                VisibleText::escape(value.left(200), VisibleText::Kind::Value), Win1252::causa(text[pos])));
+                                VisibleText::escape(value.left(200), VisibleText::Kind::Value), Win1252::causa(text[pos])),
+                       {QString(), QString(), column, value});
     }
 }
 
@@ -40,7 +41,8 @@ bool isDataException(const FbException& e)
     return state[0] == '2' && state[1] == '2';
 }
 
-QString refusedValue(IAttachment* attachment, ITransaction* tra, unsigned dialect, const QString& text)
+QString refusedValue(IAttachment* attachment, ITransaction* tra, unsigned dialect, const QString& text,
+                     AppError::Fatos* fatos)
 {
     static const QRegularExpression head(QStringLiteral("^\\s*INSERT\\s+INTO\\s+([A-Za-z_][A-Za-z0-9_$]*)\\s*\\("),
                                          QRegularExpression::CaseInsensitiveOption);
@@ -74,6 +76,10 @@ QString refusedValue(IAttachment* attachment, ITransaction* tra, unsigned dialec
                                             VisibleText::escape(literalValue(text, lit).left(200), VisibleText::Kind::Value) +
                                             QLatin1Char('"')
                                       : VisibleText::escape(value, VisibleText::Kind::Value);
+            if (fatos) {
+                fatos->campo = column;
+                fatos->valor = lit.start >= 0 && lit.end - lit.start == value.size() ? literalValue(text, lit) : value;
+            }
             return QStringLiteral(" (campo ") + column + QStringLiteral(", valor ") + shown + QLatin1Char(')');
         }
     }

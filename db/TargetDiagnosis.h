@@ -1,4 +1,5 @@
 #pragma once
+#include "common/AppError.h"
 #include <QByteArray>
 #include <QString>
 
@@ -18,6 +19,6 @@ bool isDataException(const Firebird::FbException& e);
 // column's type, and the first one refused for the same kind of reason is named:
 // " (campo C, valor V)", or empty when none is.
 QString refusedValue(Firebird::IAttachment* attachment, Firebird::ITransaction* tra, unsigned dialect,
-                     const QString& text);
+                     const QString& text, AppError::Fatos* fatos = nullptr);
 
 }  // namespace TargetDiagnosis

@@ -387,10 +387,11 @@ void TargetQuery::execSql()
                                         nullptr, nullptr, nullptr, nullptr);
         } catch (const FbException& e) {
             QString msg = FbClient::message(e);
+            AppError::Fatos fatos;
             if (TargetDiagnosis::isDataException(e))
                 msg += TargetDiagnosis::refusedValue(d->db.attachment(), t.handle(), static_cast<unsigned>(d->db.sqlDialect()),
-                                    d->parsedText);
-            throw AppError(MensagemServidor::destino(msg));
+                                    d->parsedText, &fatos);
+            throw AppError(MensagemServidor::destino(msg), fatos);
         }
         if (StatementRecorder* r = d->db.recorder())
             r->sent(StatementRecorder::Kind::Execute, sqlBytes, {});

@@ -108,7 +108,8 @@ void executa(TargetDatabase& db, const QString& sql)
 class SemTela : public Gauge, public ProgressLabel, public MessageBoxes, public EventPump, public ColetorEnsaio {
 public:
     struct Falha {
-        QString tabela, controle, mensagem;
+        QString mensagem;
+        AppError::Fatos fatos;
     };
     SemTela(TargetDatabase& db, TargetTransaction& t, const VerificacaoPrevia::Progresso& progresso)
         : m_contexto(db, t), m_progresso(progresso)
@@ -122,10 +123,7 @@ public:
         m_contexto.open();
         m_contexto.close();
     }
-    void falhaDaLinha(const QString& tabela, const QString& controle, const QString& mensagem) override
-    {
-        falhas.push_back({tabela, controle, mensagem});
-    }
+    void falhaDaLinha(const AppError& falha) override { falhas.push_back({falha.message(), falha.fatos()}); }
     void setText(const QString& t) override { m_text = t; }
     QString text() const override { return m_text; }
     void processEvents() override
@@ -150,30 +148,6 @@ std::pair<QString, QString> origemDaLinha(const QString& s)
 {
     const int espaco = s.indexOf(QLatin1Char(' '));
     return espaco < 0 ? std::pair<QString, QString>{s, QString()} : std::pair<QString, QString>{s.left(espaco), s.mid(espaco + 1)};
-}
-
-// The field and value a row's failure names, for the report's columns: the target column the
-// engine refused ("campo produto.preco, valor '…'"), the source field that could not be read
-// ("… no campo PRECOVENDA"), or the code the rules built ("Código do cliente '…' tem mais …").
-std::pair<QString, QString> campoEValor(const QString& mensagem)
-{
-    static const QRegularExpression campo(QStringLiteral("\\bcampo ([^ ,)]+)"));
-    static const QRegularExpression origem(QStringLiteral("\\(na origem: '((?:[^']|'')*)'\\)"));
-    static const QRegularExpression valor(QStringLiteral("valor \"((?:[^\"]|\"\")*)\""));
-    static const QRegularExpression aspas(QStringLiteral("'((?:[^']|'')*)'"));
-    static const QRegularExpression rotulo(QStringLiteral("^([^'(]+?) '"));
-    QString c, v;
-    if (const auto m = campo.match(mensagem); m.hasMatch())
-        c = m.captured(1);
-    else if (const auto r = rotulo.match(mensagem); r.hasMatch())
-        c = r.captured(1);
-    if (const auto m = origem.match(mensagem); m.hasMatch())
-        v = m.captured(1);
-    else if (const auto d = valor.match(mensagem); d.hasMatch())
-        v = d.captured(1);
-    else if (const auto a = aspas.match(mensagem); a.hasMatch())
-        v = a.captured(1);
-    return {c, v};
 }
 
 // The kind of a row's failure: its message with the values it quotes left out.
@@ -508,10 +482,11 @@ void VerificacaoPrevia::rodaEnsaio(TargetDatabase& db)
         Achado a;
         a.erro = true;
         a.lado = QStringLiteral("origem");
-        a.tabela = f.tabela;
-        a.controle = f.controle;
+        a.tabela = f.fatos.tabela;
+        a.controle = f.fatos.controle;
+        a.campo = f.fatos.campo;
+        a.valor = f.fatos.valor;
         a.problema = QString(f.mensagem).replace(QChar(13), QLatin1Char(' '));
-        std::tie(a.campo, a.valor) = campoEValor(a.problema);
         // The terminal groups a row's failures by table: the field is one of its details.
         a.onde = a.lado + QLatin1Char(' ') + a.tabela;
         a.tipo = QStringLiteral("linhas que fariam a conversão parar: ") + tipoDaFalha(a.problema);
