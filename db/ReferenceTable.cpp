@@ -1,4 +1,5 @@
 #include "db/ReferenceTable.h"
+#include "db/TargetDatabase.h"
 #include "db/TargetQuery.h"
 #include "db/Win1252.h"
 
@@ -48,11 +49,20 @@ std::optional<QString> ReferenceTable::keyOf(int search, const Values& values) c
     return key;
 }
 
-QString ReferenceTable::searchKey(const QStringList& key)
+QString ReferenceTable::asSent(const QString& value) const
+{
+    // The trial on a scratch copy sends a character the set cannot hold as "?": so is it compared.
+    if (!m_substitutes)
+        return value;
+    const QByteArray bytes = Win1252::encode(value, true);
+    return Win1252::decode(bytes.constData(), static_cast<int>(bytes.size()));
+}
+
+QString ReferenceTable::searchKey(const QStringList& key) const
 {
     QString k;
     for (const QString& value : key) {
-        const QString v = withoutTrailingBlanks(value);
+        const QString v = withoutTrailingBlanks(asSent(value));
         k += QString::number(v.size()) + QLatin1Char(':') + v;
     }
     return k;
@@ -69,6 +79,7 @@ ReferenceTable::Values ReferenceTable::valuesOf(const QStringList& list)
 ReferenceTable ReferenceTable::read(TargetDatabase& db, const Definition& def)
 {
     ReferenceTable t(def);
+    t.m_substitutes = db.substituiNoEnsaio();
     TargetQuery q(db);
     q.setSql(QStringLiteral("SELECT ") + def.codeColumn + QStringLiteral(", ") + def.keyColumns.join(QStringLiteral(", ")) +
              QStringLiteral(" FROM ") + def.table);
@@ -125,5 +136,8 @@ void ReferenceTable::remember(int search, const QStringList& key, const std::opt
 void ReferenceTable::added(const QStringList& values, const QString& code)
 {
     ++m_rows;
-    offer(valuesOf(values), FieldValue::text(code), false);
+    QStringList sent;
+    for (const QString& v : values)
+        sent.append(asSent(v));
+    offer(valuesOf(sent), FieldValue::text(code), false);
 }

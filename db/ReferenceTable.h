@@ -50,7 +50,8 @@ private:
     explicit ReferenceTable(Definition def);
     using Values = std::vector<std::optional<QString>>;  // none: NULL
     static Values valuesOf(const QStringList& list);
-    static QString searchKey(const QStringList& key);
+    QString searchKey(const QStringList& key) const;
+    QString asSent(const QString& value) const;
     std::optional<QString> keyOf(int search, const Values& values) const;
     void offer(const Values& values, const FieldValue& code, bool fromScan);
 
@@ -59,4 +60,5 @@ private:
     std::vector<QHash<QString, std::optional<QString>>> m_index;
     FieldValue m_greatest;
     qint64 m_rows = 0;
+    bool m_substitutes = false;
 };

@@ -98,11 +98,12 @@ std::vector<Passo> passos()
         {Passo::Cidade, "Belo Horizonte", "RJ"}, {Passo::Cidade, "BHTE", "GO"},
         {Passo::Cidade, "Alta Floresta D'Oeste", "RO"}, {Passo::Cidade, longo, "MG"},
         {Passo::Cidade, QString::fromUtf8("Cidade \u2603"), "MG"}, {Passo::Cidade, "", "MG"},
-        {Passo::Cidade, "Contagem", "MG"},
+        {Passo::Cidade, "Contagem", "MG"}, {Passo::Cidade, QString::fromUtf8("Cidade \u2665"), "MG"},
         {Passo::Fabricante, "Medley"}, {Passo::Fabricante, "medley"}, {Passo::Fabricante, "EMS"},
         {Passo::Fabricante, "EMS      "}, {Passo::Fabricante, "Eurofarma"}, {Passo::Fabricante, "Ache"},
         {Passo::Fabricante, ""}, {Passo::Fabricante, "Novo Lab"}, {Passo::Fabricante, "Novo Lab"},
         {Passo::Fabricante, QString(40, QLatin1Char('L'))}, {Passo::Fabricante, boneco},
+        {Passo::Fabricante, QString::fromUtf8("Lab \u2665")},
         {Passo::Fabricante, "Cristalia"},
         {Passo::ClasFis, "30049099"}, {Passo::ClasFis, "3004.90.99"}, {Passo::ClasFis, " 30049099 "},
         {Passo::ClasFis, "30042000"}, {Passo::ClasFis, "3004909a"}, {Passo::ClasFis, "300490"},
@@ -167,11 +168,12 @@ void preenche(TargetFixture& fx, const Estado& e)
     fx.tr.start();
 }
 
-Resultado consulta(const Estado& e, bool memoria)
+Resultado consulta(const Estado& e, bool memoria, bool ensaio = false)
 {
     TargetFixture fx;
     RecordingMessages mensagens;
     fx.db.referenceCache().setEnabled(memoria);
+    fx.db.setSubstituiNoEnsaio(ensaio);
     preenche(fx, e);
     ContaBuscas conta;
     fx.db.setRecorder(&conta);
@@ -224,6 +226,20 @@ TEST(ReferenceTablesInMemory, EveryLookupDecidesAsTheSearchesWouldWhateverTheTab
         // The memory answers: a handful of searches (a name added twice, asked to the engine)
         // instead of one per lookup.
         EXPECT_GT(enviando.buscas, 60);
+        EXPECT_LE(memoria.buscas, 3);
+    }
+}
+
+// The pre-flight check's trial sends a character the target's set cannot hold as "?": two names
+// that differ only there are one name to the engine, and so to the memory.
+TEST(ReferenceTablesInMemory, TheTrialOnAScratchCopyComparesNamesAsItSendsThem)
+{
+    for (const Estado& e : {estados()[0], estados()[1]}) {
+        SCOPED_TRACE(e.descricao);
+        const Resultado enviando = consulta(e, false, true);
+        const Resultado memoria = consulta(e, true, true);
+        EXPECT_EQ(memoria.respostas, enviando.respostas);
+        EXPECT_EQ(memoria.tabelas, enviando.tabelas);
         EXPECT_LE(memoria.buscas, 3);
     }
 }
