@@ -1,8 +1,6 @@
 #include "db/ReferenceCache.h"
 #include "db/TargetDatabase.h"
 #include "db/TargetQuery.h"
-#include <QElapsedTimer>
-#include <QRegularExpression>
 
 namespace {
 // Whether the engine compares the table's code and key columns as the mirror does: text of the
@@ -70,12 +68,8 @@ std::shared_ptr<ReferenceTable> ReferenceCache::table(TargetDatabase& db, const 
     if (it != m_tables.end())
         return it->second.table;
     Entry e;
-    if (mirrorable(db, def)) {
-        QElapsedTimer relogio;
-        relogio.start();
+    if (mirrorable(db, def))
         e.table = std::make_shared<ReferenceTable>(ReferenceTable::read(db, def));
-        m_readings[def.table] = Reading{e.table->rowCount(), relogio.elapsed()};
-    }
     m_tables[def.table] = e;
     return e.table;
 }

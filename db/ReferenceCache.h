@@ -35,18 +35,10 @@ public:
     }
     bool enabled() const { return m_enabled; }
 
-    // What the last reads cost, for the benchmark: rows and milliseconds per table.
-    struct Reading {
-        qint64 rows = 0;
-        qint64 ms = 0;
-    };
-    const std::map<QString, Reading>& readings() const { return m_readings; }
-
 private:
     struct Entry {
         std::shared_ptr<ReferenceTable> table;  // null: the table is not mirrored
     };
     std::map<QString, Entry> m_tables;
-    std::map<QString, Reading> m_readings;
     bool m_enabled = true;
 };
