@@ -3,6 +3,7 @@
 #include "conversion/classConversao.h"
 #include "common/AppError.h"
 #include "common/ExceptionText.h"
+#include "db/ReferenceCache.h"
 #include "platform/Gauge.h"
 #include "platform/Platform.h"
 
@@ -35,6 +36,9 @@ bool TClassesConversaoController::FEfetuaConversao(const ListaParametros& MParam
 {
     TConversao conversao(BDDestino);
     Barra.setPosition(0);
+    // The lookups' mirrors of the reference tables hold for one run: the file is held exclusively
+    // only while a run lasts.
+    BDDestino.referenceCache().clear();
     // A failure to start the transaction is not the run's failure: it leaves to the caller.
     conversao.PIniciaTransacao(Transacao);
 
@@ -62,6 +66,7 @@ bool TClassesConversaoController::FEfetuaConversao(const ListaParametros& MParam
         Barra.setPosition(0);
         Barra.setMaximum(0);
     }
+    BDDestino.referenceCache().clear();
     return resultado;
 }
 

@@ -7,25 +7,64 @@
 #include "conversion/classConversao.h"
 #include "common/AppError.h"
 #include "common/VisibleText.h"
+#include "db/ReferenceCache.h"
 #include "platform/Platform.h"
 #include <utility>
 #include <vector>
 
 namespace {
 
-// The next code of a table: one above the greatest, zero-filled; the first code on an empty
-// table. A greatest code that is not a whole number raises (FieldValue::asInteger).
+// The next code after the greatest one, zero-filled; the first code on an empty table. A
+// greatest code that is not a whole number raises (FieldValue::asInteger).
+QString codigoApos(const TConversao& c, const FieldValue& maior, int largura)
+{
+    if (maior.asString().isEmpty())
+        return c.StrZero(QStringLiteral("1"), largura);
+    return c.StrZero(QString::number(maior.asInteger() + 1), largura);
+}
+
 QString proximoCodigo(const TConversao& c, TargetQuery& q, const QString& maximo, const QString& coluna,
                       int largura)
 {
     q.close();
     q.setSql(maximo);
     q.open();
-    const FieldValue v = q.field(coluna);
-    if (v.asString().isEmpty())
-        return c.StrZero(QStringLiteral("1"), largura);
-    return c.StrZero(QString::number(v.asInteger() + 1), largura);
+    return codigoApos(c, q.field(coluna), largura);
 }
+
+// The reference tables the run's lookups search, as they are kept in memory (ReferenceCache):
+// the code column, the columns searched and, per search, which of them it compares.
+const ReferenceTable::Definition& defCidades()
+{
+    // Search 0: city and state; search 1: the city in any state (the capital's abbreviation).
+    static const ReferenceTable::Definition d{QStringLiteral("CIDADES"), QStringLiteral("CODCIDADE"),
+                                              {QStringLiteral("CIDADE"), QStringLiteral("ESTADO")},
+                                              {{0, 1}, {0}}};
+    return d;
+}
+
+const ReferenceTable::Definition& defFabricantes()
+{
+    static const ReferenceTable::Definition d{QStringLiteral("CADFABR"), QStringLiteral("CODFABRIC"),
+                                              {QStringLiteral("DESCRICAO")}, {{0}}};
+    return d;
+}
+
+const ReferenceTable::Definition& defClassesFiscais()
+{
+    static const ReferenceTable::Definition d{QStringLiteral("CLASFISC"), QStringLiteral("CODCLASFIS"),
+                                              {QStringLiteral("CODIGONCM")}, {{0}}};
+    return d;
+}
+
+// Where a lookup's answer comes from memory: the table, which search, its key, and the values of
+// the searched columns in the row the lookup inserts when the key is absent.
+struct Espelho {
+    const ReferenceTable::Definition* tabela;
+    int busca;
+    QStringList chave;
+    QStringList linha;
+};
 
 // Searches the key (already quoted into the statement); an empty result means "not found".
 bool procura(TargetQuery& q, const QString& busca, const QString& coluna, QString* codigo)
@@ -63,12 +102,29 @@ struct Referencia {
     QString conta;
 };
 
-QString achaOuCria(const TConversao& c, TargetQuery& q, const Referencia& r)
+QString achaOuCria(const TConversao& c, TargetQuery& q, const Referencia& r, const Espelho* e = nullptr)
 {
     QString codigo;
-    if (procura(q, r.busca, r.coluna, &codigo))
-        return codigo;
-    codigo = proximoCodigo(c, q, r.maximo, r.coluna, r.largura);
+    std::shared_ptr<ReferenceTable> t = e ? c.banco().referenceCache().table(c.banco(), *e->tabela) : nullptr;
+    if (t) {
+        // The search is not sent, but its text must be one the connection can send: a name the
+        // target's set cannot hold fails here as the search would.
+        TargetQuery::encodeText(c.banco(), r.busca);
+        const ReferenceTable::Answer a = t->find(e->busca, e->chave, &codigo);
+        if (a == ReferenceTable::Answer::Found)
+            return codigo;
+        if (a == ReferenceTable::Answer::AskEngine) {
+            const bool achou = procura(q, r.busca, r.coluna, &codigo);
+            t->remember(e->busca, e->chave, achou ? std::optional<QString>(codigo) : std::nullopt);
+            if (achou)
+                return codigo;
+        }
+        codigo = codigoApos(c, t->greatestCode(), r.largura);
+    } else {
+        if (procura(q, r.busca, r.coluna, &codigo))
+            return codigo;
+        codigo = proximoCodigo(c, q, r.maximo, r.coluna, r.largura);
+    }
     q.close();
     q.setSql(r.insere);
     q.setParamText(r.coluna, codigo);
@@ -77,6 +133,10 @@ QString achaOuCria(const TConversao& c, TargetQuery& q, const Referencia& r)
     q.execSql();
     if (!r.conta.isEmpty())
         c.banco().anotaInsercao(r.conta);
+    if (t) {
+        t->added(e->linha, codigo);
+        c.banco().referenceCache().keep(t);
+    }
     return codigo;
 }
 
@@ -96,6 +156,9 @@ QString TConversao::FCidade(const QString& Cidade, const QString& Estado)
     // takes a row named BHTE (what a lower-case "bhte" makes), so that the capital's code does
     // not depend on which spelling comes first.
     const bool capital = Cidade == QLatin1String("BHTE");
+    const QString nome = capital ? QStringLiteral("BELO HORIZONTE") : cidade;
+    const Espelho espelho{&defCidades(), capital ? 1 : 0,
+                          capital ? QStringList{nome} : QStringList{cidade, estado}, {nome, estado}};
     return achaOuCria(
         *this, *QAuxiliar,
         {capital ? QStringLiteral(" SELECT CODCIDADE FROM CIDADES WHERE CIDADE = 'BELO HORIZONTE' ")
@@ -103,9 +166,9 @@ QString TConversao::FCidade(const QString& Cidade, const QString& Estado)
                        QStringLiteral(" AND ESTADO = ") + TextRules::quoted(estado),
          QStringLiteral("SELECT MAX(CODCIDADE) AS CODCIDADE FROM CIDADES"), QStringLiteral("CODCIDADE"), 5,
          QStringLiteral("INSERT INTO CIDADES (CODCIDADE, CIDADE, ESTADO) VALUES (:CODCIDADE, :CIDADE, :ESTADO)"),
-         {{QStringLiteral("CIDADE"), capital ? QStringLiteral("BELO HORIZONTE") : cidade},
-          {QStringLiteral("ESTADO"), estado}},
-         QStringLiteral("CIDADES")});
+         {{QStringLiteral("CIDADE"), nome}, {QStringLiteral("ESTADO"), estado}},
+         QStringLiteral("CIDADES")},
+        &espelho);
 }
 
 QString TConversao::FGrupo(const QString& Grupo)
@@ -164,17 +227,39 @@ QString TConversao::FFabricante(const QString& Fabricante)
     TargetQuery& q = *QAuxiliar;
     const QString descricao = TextRules::left(Fabricante, 30);
     try {
+        std::shared_ptr<ReferenceTable> t = banco().referenceCache().table(banco(), defFabricantes());
         q.close();
         q.setSql(QStringLiteral("SELECT CODFABRIC FROM CADFABR WHERE DESCRICAO = :PFABRIC"));
         q.setParamText(QStringLiteral("PFABRIC"), descricao);
-        q.open();
-        const FieldValue encontrado = q.field(QStringLiteral("CODFABRIC"));
+        FieldValue encontrado;
+        if (t) {
+            // Answered from memory; the parameter above is still set, so a name the target's set
+            // cannot hold fails as the search would.
+            QString achado;
+            ReferenceTable::Answer a = t->find(0, {descricao}, &achado);
+            if (a == ReferenceTable::Answer::AskEngine) {
+                q.open();
+                encontrado = q.field(QStringLiteral("CODFABRIC"));
+                t->remember(0, {descricao},
+                            encontrado.isNull() ? std::nullopt : std::optional<QString>(encontrado.asString()));
+            } else if (a == ReferenceTable::Answer::Found) {
+                encontrado = FieldValue::text(achado);
+            }
+        } else {
+            q.open();
+            encontrado = q.field(QStringLiteral("CODFABRIC"));
+        }
         QString codigo = encontrado.asString();
         if (encontrado.isNull() && !Fabricante.isEmpty()) {
-            q.close();
-            q.setSql(QStringLiteral("SELECT MAX(CODFABRIC) AS CODFABRIC FROM CADFABR"));
-            q.open();
-            const FieldValue maximo = q.field(QStringLiteral("CODFABRIC"));
+            FieldValue maximo;
+            if (t) {
+                maximo = t->greatestCode();
+            } else {
+                q.close();
+                q.setSql(QStringLiteral("SELECT MAX(CODFABRIC) AS CODFABRIC FROM CADFABR"));
+                q.open();
+                maximo = q.field(QStringLiteral("CODFABRIC"));
+            }
             codigo = maximo.isNull() ? QStringLiteral("00001")
                                      : StrZero(QString::number(maximo.asInteger() + 1), 5);
             q.close();
@@ -183,6 +268,10 @@ QString TConversao::FFabricante(const QString& Fabricante)
             q.setParamText(QStringLiteral("PFABRIC"), descricao);
             q.execSql();
             banco().anotaInsercao(QStringLiteral("CADFABR"));
+            if (t) {
+                t->added({descricao}, codigo);
+                banco().referenceCache().keep(t);
+            }
             q.setSql(QStringLiteral("COMMIT"));
             q.execSql();
         }
@@ -252,12 +341,27 @@ QString TConversao::FRetornaCodClasFis(const QString& ClasFis)
     // row it created and the rows of the fiscal classification converter.
     TargetQuery& q = *QAuxiliar;
     const QString ncm = FNormalizaNCM(ClasFis);
+    const QString busca = QStringLiteral("SELECT CODCLASFIS FROM CLASFISC WHERE CODIGONCM =") + TextRules::quoted(ncm);
     QString codigo;
-    if (procura(q, QStringLiteral("SELECT CODCLASFIS FROM CLASFISC WHERE CODIGONCM =") + TextRules::quoted(ncm),
-                QStringLiteral("CODCLASFIS"), &codigo))
-        return codigo;
-    codigo = proximoCodigo(*this, q, QStringLiteral("Select Max(CODCLASFIS) as CodClasFis From CLASFISC"),
-                           QStringLiteral("CodClasFis"), 4);
+    std::shared_ptr<ReferenceTable> t = banco().referenceCache().table(banco(), defClassesFiscais());
+    if (t) {
+        TargetQuery::encodeText(banco(), busca);  // fails as sending the search would
+        const ReferenceTable::Answer a = t->find(0, {ncm}, &codigo);
+        if (a == ReferenceTable::Answer::Found)
+            return codigo;
+        if (a == ReferenceTable::Answer::AskEngine) {
+            const bool achou = procura(q, busca, QStringLiteral("CODCLASFIS"), &codigo);
+            t->remember(0, {ncm}, achou ? std::optional<QString>(codigo) : std::nullopt);
+            if (achou)
+                return codigo;
+        }
+        codigo = codigoApos(*this, t->greatestCode(), 4);
+    } else {
+        if (procura(q, busca, QStringLiteral("CODCLASFIS"), &codigo))
+            return codigo;
+        codigo = proximoCodigo(*this, q, QStringLiteral("Select Max(CODCLASFIS) as CodClasFis From CLASFISC"),
+                               QStringLiteral("CodClasFis"), 4);
+    }
     // The code column holds four characters: cutting a fifth digit would reuse an existing code.
     if (codigo.size() > 4)
         throw AppError(QStringLiteral("Não há código livre para a classificação fiscal '%1': "
@@ -272,5 +376,9 @@ QString TConversao::FRetornaCodClasFis(const QString& ClasFis)
     q.setParamText(QStringLiteral("CODNATRECEITA"), QStringLiteral("999"));
     q.execSql();
     banco().anotaInsercao(QStringLiteral("CLASFISC"));
+    if (t) {
+        t->added({ncm}, codigo);
+        banco().referenceCache().keep(t);
+    }
     return codigo;
 }

@@ -3,6 +3,7 @@
 #include "db/FbClient.h"
 #include "db/FbHandle.h"
 #include "db/MensagemServidor.h"
+#include "db/ReferenceCache.h"
 #include "db/TargetTransaction.h"
 #include <algorithm>
 #include <utility>
@@ -43,7 +44,10 @@ int readDialect(IAttachment* att)
 }
 }  // namespace
 
-TargetDatabase::TargetDatabase() : m_transactions(std::make_unique<Transactions>()) {}
+TargetDatabase::TargetDatabase()
+    : m_transactions(std::make_unique<Transactions>()), m_references(std::make_unique<ReferenceCache>())
+{
+}
 
 TargetDatabase::~TargetDatabase()
 {
@@ -69,6 +73,7 @@ void TargetDatabase::connect()
         }
         m_dialect = readDialect(m_attachment);
         ++m_generation;
+        m_references->clear();
     } catch (const FbException& e) {
         dropAttachment();
         throw AppError(MensagemServidor::destino(FbClient::message(e)));
@@ -77,6 +82,7 @@ void TargetDatabase::connect()
 
 void TargetDatabase::dropAttachment()
 {
+    m_references->clear();
     if (!m_attachment)
         return;
     FbHandle<IAttachment>(std::exchange(m_attachment, nullptr)).finish([](IAttachment* a, ThrowStatusWrapper* st) {
@@ -106,6 +112,7 @@ bool TargetDatabase::testConnected()
             t->forceRollback();
         IAttachment* att = m_attachment;
         m_attachment = nullptr;
+        m_references->clear();
         att->release();
         return false;
     }

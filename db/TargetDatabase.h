@@ -6,6 +6,7 @@
 namespace Firebird { class IAttachment; class IMaster; class IUtil; }
 class TargetTransaction;
 class StatementRecorder;
+class ReferenceCache;
 
 // The target database file, attached locally by its path (no server prefix).
 class TargetDatabase {
@@ -39,6 +40,9 @@ public:
         return it == m_insercoes.end() ? 0 : it->second;
     }
     void zeraInsercoes() { m_insercoes.clear(); }
+
+    // The reference tables mirrored for the lookups of this attachment (see ReferenceCache).
+    ReferenceCache& referenceCache() { return *m_references; }
 
     // Only for the pre-flight check's trial run on a scratch copy: characters the target's set
     // cannot hold are sent as "?" instead of raising, so the trial goes on and reports
@@ -83,4 +87,5 @@ private:
     StatementRecorder* m_recorder = nullptr;
     struct Transactions;
     std::unique_ptr<Transactions> m_transactions;
+    std::unique_ptr<ReferenceCache> m_references;
 };

@@ -3,6 +3,7 @@
 #include "db/FbClient.h"
 #include "db/FbHandle.h"
 #include "db/MensagemServidor.h"
+#include "db/ReferenceCache.h"
 #include "db/SqlText.h"
 #include "db/StatementCache.h"
 #include "db/TargetDatabase.h"
@@ -188,6 +189,11 @@ namespace {
 void record(StatementRecorder::Kind kind, TargetQuery::Impl& d, const QByteArray& sql);
 }
 
+QByteArray TargetQuery::encodeText(TargetDatabase& db, const QString& text)
+{
+    return encodeStatement(text, db.substituiNoEnsaio());
+}
+
 bool TargetQuery::isCommitStatement(const QString& text)
 {
     QString t = text.trimmed();
@@ -296,6 +302,7 @@ void TargetQuery::open()
     close();
     TargetTransaction& t = activeTransaction(*d);
     ensureParsed(*d, sql());
+    d->db.referenceCache().statementSent(sql());
     prepare(*d, t);
     std::vector<unsigned char> in = inputBuffer(*d);
     FbClient::Status st;
@@ -377,6 +384,7 @@ void TargetQuery::execSql()
     }
     TargetTransaction& t = activeTransaction(*d);
     ensureParsed(*d, text);
+    d->db.referenceCache().statementSent(text);
     FbClient::Status st;
     if (d->paramOrder.isEmpty()) {
         // Literal statements are executed in one call, without keeping a prepared statement.

@@ -62,6 +62,9 @@ public:
     QStringList columnNames() const;  // of the prepared select, in order
     FieldValue fieldAt(int index) const;
 
+    // The text as it would be sent, raising as sending it would for a character the
+    // connection's set cannot hold; nothing reaches the server.
+    static QByteArray encodeText(TargetDatabase& db, const QString& text);
     // True for "COMMIT" or "Commit;" in any letter case and layout.
     static bool isCommitStatement(const QString& text);
     // Every row of a select, read in a transaction of its own so that it sees what is

@@ -1,4 +1,5 @@
 #include "db/TargetTransaction.h"
+#include "db/ReferenceCache.h"
 #include "common/AppError.h"
 #include "db/FbClient.h"
 #include "db/FbHandle.h"
@@ -84,6 +85,9 @@ void TargetTransaction::rollback()
     if (!m_handle)
         throw AppError(QStringLiteral("A transação não está ativa."));
     closeCursors();
+    // What the mirrored tables held may be undone back to any commit point: read them again.
+    if (m_database)
+        m_database->referenceCache().clear();
     try {
         FbClient::Status st;
         m_handle->rollback(&st);
@@ -98,6 +102,8 @@ void TargetTransaction::forceRollback()
     if (!m_handle)
         return;
     closeCursors();
+    if (m_database)
+        m_database->referenceCache().clear();
     FbHandle<ITransaction>(std::exchange(m_handle, nullptr)).finish([](ITransaction* t, ThrowStatusWrapper* st) {
         t->rollback(st);  // releases the interface
     });
