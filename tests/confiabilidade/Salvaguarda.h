@@ -5,6 +5,10 @@
 #include "Saida.h"
 #include "SourceFixture.h"
 #include "TargetFixture.h"
+#include "Validacao.h"
+#include "app/batch/VerificacaoPrevia.h"
+#include "app/salvaguarda/CopiaDestino.h"
+#include <QFile>
 #include "app/batch/ExecucaoLote.h"
 #include "app/batch/OpcoesLote.h"
 #include <QProcess>
@@ -111,6 +115,43 @@ inline void esperaComoAntes(TargetFixture& t, const std::map<QString, QStringLis
     const auto depois = conteudo(t);
     for (const QString& tabela : kTabelas)
         EXPECT_TRUE(depois.at(tabela) == antes.at(tabela)) << tabela.toStdString() << " differs from what it held before";
+}
+
+inline QByteArray bytes(const QString& arquivo)
+{
+    QFile f(arquivo);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The options with one change.
+inline OpcoesLote com(OpcoesLote o, const std::function<void(OpcoesLote&)>& muda)
+{
+    muda(o);
+    return o;
+}
+
+// --check inside the test's process.
+inline Resultado verifica(const OpcoesLote& o)
+{
+    Saida out;
+    VerificacaoPrevia v(o);
+    const int codigo = v.executar(out.f);
+    return {codigo, out.texto()};
+}
+
+#define ESPERA_CODIGO(resultado, esperado) \
+    EXPECT_EQ((resultado).codigo, esperado) << (resultado).texto.toStdString()
+#define ESPERA_TEXTO(resultado, trecho) \
+    EXPECT_TRUE((resultado).texto.contains(trecho)) << "missing: " << QString(trecho).toStdString() << "\n" \
+                                                    << (resultado).texto.toStdString()
+
+// How every safety-net scenario ends: no marker left, the file valid, the eight tables as before.
+inline void terminaComoAntes(TargetFixture& t, const std::map<QString, QStringList>& antes)
+{
+    EXPECT_FALSE(QFile::exists(CopiaDestino::caminhoMarca(t.path())));
+    QString relatorio;
+    EXPECT_EQ(errosDeValidacao(t.path(), &relatorio).join(QLatin1Char(10)).toStdString(), "") << relatorio.toStdString();
+    esperaComoAntes(t, antes);
 }
 
 // The runner's command line for the options' target and source.

@@ -21,12 +21,6 @@
 namespace {
 using namespace salvaguarda;
 
-QByteArray bytes(const QString& arquivo)
-{
-    QFile f(arquivo);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 // A marker as it stands, without reading all of a huge one: its size and its first bytes.
 QByteArray comoEsta(const QString& arquivo)
 {
@@ -43,20 +37,6 @@ bool grava(const QString& arquivo, const QByteArray& dados)
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(dados) == dados.size();
 }
 
-OpcoesLote com(OpcoesLote o, const std::function<void(OpcoesLote&)>& muda)
-{
-    muda(o);
-    return o;
-}
-
-Resultado verifica(const OpcoesLote& o)
-{
-    Saida out;
-    VerificacaoPrevia v(o);
-    const int codigo = v.executar(out.f);
-    return {codigo, out.texto()};
-}
-
 // The runner as a process of its own in a time zone of its own.
 Resultado rodaNoFuso(const QStringList& args, const QString& fuso)
 {
@@ -70,12 +50,6 @@ Resultado rodaNoFuso(const QStringList& args, const QString& fuso)
         return {-1, QStringLiteral("the runner did not end")};
     return {runner.exitCode(), QString::fromUtf8(runner.readAll())};
 }
-
-#define ESPERA_CODIGO(resultado, esperado) \
-    EXPECT_EQ((resultado).codigo, esperado) << (resultado).texto.toStdString()
-#define ESPERA_TEXTO(resultado, trecho) \
-    EXPECT_TRUE((resultado).texto.contains(trecho)) << "missing: " << QString(trecho).toStdString() << "\n" \
-                                                    << (resultado).texto.toStdString()
 
 struct Contexto {
     SourceFixture& s;
@@ -361,10 +335,7 @@ TEST_P(SafetyNetTrust, TheTargetEndsHoldingExactlyWhatItHeldBefore)
     if (HasFatalFailure())
         return;
 
-    EXPECT_FALSE(QFile::exists(CopiaDestino::caminhoMarca(t.path())));
-    QString relatorio;
-    EXPECT_EQ(errosDeValidacao(t.path(), &relatorio).join(QLatin1Char(10)).toStdString(), "") << relatorio.toStdString();
-    esperaComoAntes(t, primeira.antes);
+    terminaComoAntes(t, primeira.antes);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, SafetyNetTrust, ::testing::ValuesIn(cenarios()),

@@ -19,29 +19,9 @@
 namespace {
 using namespace salvaguarda;
 
-QByteArray bytes(const QString& arquivo)
-{
-    QFile f(arquivo);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 bool chattr(const QString& flag, const QString& arquivo)
 {
     return QProcess::execute(QStringLiteral("chattr"), {flag, arquivo}) == 0;
-}
-
-Resultado verifica(const OpcoesLote& o)
-{
-    Saida out;
-    VerificacaoPrevia v(o);
-    const int codigo = v.executar(out.f);
-    return {codigo, out.texto()};
-}
-
-OpcoesLote com(OpcoesLote o, const std::function<void(OpcoesLote&)>& muda)
-{
-    muda(o);
-    return o;
 }
 
 struct Contexto {
@@ -61,12 +41,6 @@ void mortoNosProdutos(Contexto& c)
     ASSERT_EQ(r.codigo, -2) << r.texto.toStdString();
     ASSERT_TRUE(copias_de_teste::leMarca(c.o.destino)) << r.texto.toStdString();
 }
-
-#define ESPERA_CODIGO(resultado, esperado) \
-    EXPECT_EQ((resultado).codigo, esperado) << (resultado).texto.toStdString()
-#define ESPERA_TEXTO(resultado, trecho) \
-    EXPECT_TRUE((resultado).texto.contains(trecho)) << "missing: " << QString(trecho).toStdString() << "\n" \
-                                                    << (resultado).texto.toStdString()
 
 struct Cenario {
     const char* id;
@@ -335,10 +309,7 @@ TEST_P(SafetyNetFailure, TheTargetEndsHoldingExactlyWhatItHeldBefore)
     if (HasFatalFailure() || IsSkipped())
         return;
 
-    EXPECT_FALSE(QFile::exists(CopiaDestino::caminhoMarca(t.path())));
-    QString relatorio;
-    EXPECT_EQ(errosDeValidacao(t.path(), &relatorio).join(QLatin1Char(10)).toStdString(), "") << relatorio.toStdString();
-    esperaComoAntes(t, primeira.antes);
+    terminaComoAntes(t, primeira.antes);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, SafetyNetFailure, ::testing::ValuesIn(cenarios()),
