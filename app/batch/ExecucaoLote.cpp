@@ -279,6 +279,9 @@ void ExecucaoLote::gravaResumoJson(const QString& arquivo, double segundos, int 
             {QStringLiteral("executado"), r.executado},
             {QStringLiteral("falhou"), r.falhou},
             {QStringLiteral("linhasConvertidas"), r.linhasConvertidas},
+            // The failed row by its key, not only by its position.
+            {QStringLiteral("controleFalha"), r.chaveFalha.isEmpty() ? QJsonValue() : QJsonValue(r.chaveFalha)},
+            {QStringLiteral("interrompido"), r.interrompido},
             {QStringLiteral("codificacaoDupla"),
              QJsonObject{{QStringLiteral("corrigidos"), r.codificacaoDupla.repaired},
                          {QStringLiteral("soEmParte"), r.codificacaoDupla.partial},

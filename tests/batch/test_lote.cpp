@@ -115,6 +115,7 @@ TEST_F(Batch, SummaryCountsTheReferencesEachRunCreatedAndMarksAFailedGroup)
         EXPECT_EQ(produtos.value(QStringLiteral("linhasDestino")).toObject().value(QStringLiteral("PRODUTO")).toInt(), 2);
         if (r.codigo == 0) {
             EXPECT_FALSE(produtos.value(QStringLiteral("falhou")).toBool());
+            EXPECT_TRUE(produtos.value(QStringLiteral("controleFalha")).isNull());
             EXPECT_TRUE(o.value(QStringLiteral("mensagemFalha")).isNull());
         } else {
             EXPECT_TRUE(produtos.value(QStringLiteral("falhou")).toBool());
@@ -123,6 +124,7 @@ TEST_F(Batch, SummaryCountsTheReferencesEachRunCreatedAndMarksAFailedGroup)
             EXPECT_TRUE(o.value(QStringLiteral("restaurado")).toBool());
             // The row by its position and by its key.
             EXPECT_TRUE(out.texto().contains(QStringLiteral("FALHOU no registro 2 (CONTROLE 2)"))) << out.texto().toStdString();
+            EXPECT_EQ(produtos.value(QStringLiteral("controleFalha")).toString(), QStringLiteral("2"));
             EXPECT_FALSE(grupos[0].toObject().value(QStringLiteral("falhou")).toBool());
         }
     }
