@@ -1,7 +1,7 @@
 // The batch runner: the same conversion as the window, driven from the command line.
 #include "app/batch/ExecucaoLote.h"
 #include "app/batch/OpcoesLote.h"
-#include "app/batch/VerificacaoPrevia.h"
+#include "app/verificacao/VerificacaoPrevia.h"
 #include "common/AppError.h"
 #include "common/ExceptionText.h"
 #include "common/VisibleText.h"
@@ -69,7 +69,7 @@ int main(int argc, char** argv)
     // could not end. Said in words, with what to do, and never as an abort.
     try {
         if (opcoes.verificar) {
-            VerificacaoPrevia verificacao(opcoes);
+            VerificacaoPrevia verificacao(opcoes.verificacao());
             verificacao.guardaAchados(false);
             return verificacao.executar(stdout);
         }

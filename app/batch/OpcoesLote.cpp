@@ -192,3 +192,17 @@ OpcoesLote OpcoesLote::ler(const QStringList& argumentos)
         throw AppError(QStringLiteral("--mantem-parcial não tem efeito com --sem-copia: sem cópia não há o que restaurar."));
     return o;
 }
+
+OpcoesVerificacao OpcoesLote::verificacao() const
+{
+    OpcoesVerificacao v;
+    v.destino = destino;
+    v.usuarioDestino = usuarioDestino;
+    v.senhaDestino = senhaDestino;
+    v.origem = origem;
+    v.grupos = grupos;
+    v.relatorio = relatorio;
+    v.pastaCopia = pastaCopia;
+    v.semCopia = semCopia;
+    return v;
+}

@@ -1,4 +1,5 @@
 #pragma once
+#include "app/verificacao/OpcoesVerificacao.h"
 #include "db/SourceConnection.h"
 #include <QString>
 #include <QStringList>
@@ -27,6 +28,8 @@ struct OpcoesLote {
     QString registroComandos;
     bool eventosQt = false;
 
+    // What --check is told of these options.
+    OpcoesVerificacao verificacao() const;
     // Raises AppError with a readable reason for a malformed command line.
     static OpcoesLote ler(const QStringList& argumentos);
     static QString uso();

@@ -1,5 +1,5 @@
 #pragma once
-#include "app/batch/VerificacaoPrevia.h"
+#include "app/verificacao/VerificacaoPrevia.h"
 #include <QDialog>
 #include <functional>
 #include <vector>

@@ -5,7 +5,7 @@
 #include "app/ListaParametros.h"
 #include "app/ResumoConversao.h"
 #include "app/UClassesConversaoController.h"
-#include "app/batch/VerificacaoPrevia.h"
+#include "app/verificacao/VerificacaoPrevia.h"
 #include "app/gui/PlataformaQt.h"
 #include "app/gui/TDialogoOrigem.h"
 #include "app/gui/TDialogoVerificacao.h"
@@ -638,7 +638,7 @@ void TFPrincipal::btnVerificarClick()
         return;
     if (!origemAcessivel())
         return;
-    OpcoesLote opcoes;
+    OpcoesVerificacao opcoes;
     opcoes.destino = edtCaminhoBDDestino->text();
     opcoes.origem = scoBdOrigem.settings();
     opcoes.usuarioDestino = ibdQuelvar.userName();

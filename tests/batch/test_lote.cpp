@@ -6,7 +6,7 @@
 #include "app/salvaguarda/EstruturaConversao.h"
 #include "app/batch/ExecucaoLote.h"
 #include "app/batch/OpcoesLote.h"
-#include "app/batch/VerificacaoPrevia.h"
+#include "app/verificacao/VerificacaoPrevia.h"
 #include "common/AppError.h"
 #include "db/SqlScript.h"
 #include <QFile>
@@ -179,7 +179,7 @@ TEST_F(Batch, NoPasswordAppearsInAnyMessage)
         const QString erros = comErrosCapturados([&] {
             try {
                 if (c.verificar)
-                    VerificacaoPrevia(o).executar(out.f);
+                    VerificacaoPrevia(o.verificacao()).executar(out.f);
                 else
                     ExecucaoLote(o).executar(out.f, false);
             } catch (const AppError& e) {
@@ -220,7 +220,7 @@ TEST(BatchOptions, CommandLine)
 TEST_F(Batch, CheckFindsNothingOnSoundDataAndWritesNothing)
 {
     Saida out;
-    VerificacaoPrevia v(opcoes);
+    VerificacaoPrevia v(opcoes.verificacao());
     EXPECT_EQ(v.executar(out.f), 0) << out.texto().toStdString();
     t.db.connect();
     EXPECT_EQ(t.count(QStringLiteral("CLIENTE")), 0);
@@ -278,7 +278,7 @@ TEST_F(Batch, CheckReportsEveryFinding)
         o.origem = s2.settings();
         c.prepara(s2, t2, o);
         Saida out;
-        VerificacaoPrevia v(o);
+        VerificacaoPrevia v(o.verificacao());
         EXPECT_EQ(v.executar(out.f), 1) << c.nome << "\n" << out.texto().toStdString();
         bool found = false;
         for (const auto& a : v.achados())
@@ -309,7 +309,7 @@ TEST(BatchDialect, CheckReportsATargetOfDialectThree)
     OpcoesLote o = OpcoesLote::ler({QStringLiteral("--destino"), path});
     o.origem = s.settings();
     Saida out;
-    VerificacaoPrevia v(o);
+    VerificacaoPrevia v(o.verificacao());
     EXPECT_EQ(v.executar(out.f), 1);
     EXPECT_TRUE(out.texto().contains(QStringLiteral("dialeto 3"))) << out.texto().toStdString();
 }
@@ -373,7 +373,7 @@ TEST_F(Batch, CheckWarnsOfWhatARunChangesSilently)
     t.db.disconnect();
 
     Saida out;
-    VerificacaoPrevia v(opcoes);
+    VerificacaoPrevia v(opcoes.verificacao());
     EXPECT_EQ(v.executar(out.f), 0) << out.texto().toStdString();
     // Each notice names its row: a spreadsheet of the report leads to every one.
     struct Esperado {
@@ -455,7 +455,7 @@ TEST_F(Batch, CheckNamesEveryFailingRowInOnePassAndWritesThemAsCsv)
     opcoes.relatorio = pasta.filePath(QStringLiteral("achados.csv"));
 
     Saida out;
-    VerificacaoPrevia v(opcoes);
+    VerificacaoPrevia v(opcoes.verificacao());
     EXPECT_EQ(v.executar(out.f), 1);
     const QString texto = out.texto();
     SCOPED_TRACE(texto.toStdString());
@@ -554,7 +554,7 @@ TEST_F(Batch, CheckAnnouncesEveryCutAndTheRunCutsThere)
     }
 
     Saida out;
-    VerificacaoPrevia v(opcoes);
+    VerificacaoPrevia v(opcoes.verificacao());
     EXPECT_EQ(v.executar(out.f), 0) << out.texto().toStdString();
     for (const auto& c : EstruturaConversao::cortes()) {
         SCOPED_TRACE(c.coluna);
@@ -604,7 +604,7 @@ TEST_F(Batch, CheckReportsATargetHeldByAnotherAttachment)
 {
     t.db.connect();
     Saida out;
-    VerificacaoPrevia v(opcoes);
+    VerificacaoPrevia v(opcoes.verificacao());
     EXPECT_EQ(v.executar(out.f), 1);
     EXPECT_TRUE(std::any_of(v.achados().begin(), v.achados().end(), [](const VerificacaoPrevia::Achado& a) {
         return a.erro && a.onde == QLatin1String("destino") && a.problema.contains(QStringLiteral("em uso por outro programa"));

@@ -6,7 +6,7 @@
 #include "TargetFixture.h"
 #include "app/batch/ExecucaoLote.h"
 #include "app/batch/OpcoesLote.h"
-#include "app/batch/VerificacaoPrevia.h"
+#include "app/verificacao/VerificacaoPrevia.h"
 #include "db/DoubleEncoding.h"
 #include <QFile>
 #include <QJsonArray>
@@ -48,7 +48,7 @@ TEST_F(LegacySource, CheckNamesEveryFindingWithItsRowFieldAndValue)
     QTemporaryDir pasta;
     opcoes.relatorio = pasta.filePath(QStringLiteral("achados.csv"));
     Saida out;
-    VerificacaoPrevia v(opcoes);
+    VerificacaoPrevia v(opcoes.verificacao());
     // The partly double-encoded name is an error: it would be stored garbled.
     EXPECT_EQ(v.executar(out.f), 1);
     SCOPED_TRACE(out.texto().toStdString());
@@ -138,7 +138,7 @@ TEST_F(LegacySource, WithoutTheRepairTheCheckReportsDoubleEncodedTextsAsErrors)
 {
     opcoes.origem.repairDoubleEncoding = false;
     Saida out;
-    VerificacaoPrevia v(opcoes);
+    VerificacaoPrevia v(opcoes.verificacao());
     EXPECT_EQ(v.executar(out.f), 1);
     int erros = 0;
     for (const auto& a : v.achados())

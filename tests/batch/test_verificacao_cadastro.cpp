@@ -6,8 +6,8 @@
 #include "TargetFixture.h"
 #include "app/batch/ExecucaoLote.h"
 #include "app/batch/OpcoesLote.h"
-#include "app/batch/ReferenciasNovas.h"
-#include "app/batch/VerificacaoPrevia.h"
+#include "app/verificacao/ReferenciasNovas.h"
+#include "app/verificacao/VerificacaoPrevia.h"
 #include <QSet>
 #include <gtest/gtest.h>
 #include <ostream>
@@ -84,7 +84,7 @@ TEST_F(DataReport, EachCityARunWillCreateIsNamedWithItsRowsAndTheExistingRowItRe
     opcoes.grupos = {QStringLiteral("CLIENTES")};
 
     Saida out;
-    VerificacaoPrevia v(opcoes);
+    VerificacaoPrevia v(opcoes.verificacao());
     EXPECT_EQ(v.executar(out.f), 0) << out.texto().toStdString();
     const QString texto = out.texto();
     SCOPED_TRACE(texto.toStdString());
@@ -150,7 +150,7 @@ TEST_F(DataReport, MakersAndFiscalClassesARunWillCreateAreNamedToo)
                           "(4, 'D', '1', 'Medley Farma', '3004.90.69'), (5, 'E', '1', 'MEDLEY', '30049069')"));
     opcoes.grupos = {QStringLiteral("PRODUTOS")};
     Saida out;
-    VerificacaoPrevia v(opcoes);
+    VerificacaoPrevia v(opcoes.verificacao());
     EXPECT_EQ(v.executar(out.f), 0) << out.texto().toStdString();
     SCOPED_TRACE(out.texto().toStdString());
 
@@ -204,7 +204,7 @@ TEST_F(DataReport, TaxNumbersBarCodesStatesAndCepsThatAreNoneAreNoticesNamingThe
                           "(4, 'D', '1', '96385075'), (5, 'E', '1', ' 17891000315504 ')"));
     opcoes.grupos = {QStringLiteral("CLIENTES"), QStringLiteral("FORNECEDORES"), QStringLiteral("PRODUTOS")};
     Saida out;
-    VerificacaoPrevia v(opcoes);
+    VerificacaoPrevia v(opcoes.verificacao());
     EXPECT_EQ(v.executar(out.f), 0) << "notices never fail the check";
     const QString texto = out.texto();
     SCOPED_TRACE(texto.toStdString());

@@ -6,7 +6,7 @@
 #include "SourceFixture.h"
 #include "TargetFixture.h"
 #include "Validacao.h"
-#include "app/batch/VerificacaoPrevia.h"
+#include "app/verificacao/VerificacaoPrevia.h"
 #include "app/salvaguarda/CopiaDestino.h"
 #include <QFile>
 #include "app/batch/ExecucaoLote.h"
@@ -134,7 +134,7 @@ inline OpcoesLote com(OpcoesLote o, const std::function<void(OpcoesLote&)>& muda
 inline Resultado verifica(const OpcoesLote& o)
 {
     Saida out;
-    VerificacaoPrevia v(o);
+    VerificacaoPrevia v(o.verificacao());
     const int codigo = v.executar(out.f);
     return {codigo, out.texto()};
 }

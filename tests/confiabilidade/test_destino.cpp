@@ -7,7 +7,7 @@
 #include "TargetFixture.h"
 #include "app/batch/ExecucaoLote.h"
 #include "app/batch/OpcoesLote.h"
-#include "app/batch/VerificacaoPrevia.h"
+#include "app/verificacao/VerificacaoPrevia.h"
 #include "common/AppError.h"
 #include "db/SqlScript.h"
 #include "db/TargetQuery.h"
@@ -111,7 +111,7 @@ TEST_F(TargetFile, ReadOnlyFileFailsWithAClearErrorAndWritesNothing)
 
     // The pre-flight check says so before any run.
     Saida out;
-    VerificacaoPrevia v(opcoes);
+    VerificacaoPrevia v(opcoes.verificacao());
     EXPECT_EQ(v.executar(out.f), 1) << out.texto().toStdString();
     EXPECT_TRUE(out.texto().contains(QStringLiteral("não pode ser aberto para gravação"))) << out.texto().toStdString();
     EXPECT_EQ(resumo(t.path()), antes) << "the check changed the file";
@@ -193,7 +193,7 @@ TEST_F(TargetFile, MissingOrNonDatabaseFileFailsBeforeAnyWrite)
 
         // The pre-flight check says so too.
         Saida out;
-        VerificacaoPrevia v(o);
+        VerificacaoPrevia v(o.verificacao());
         EXPECT_EQ(v.executar(out.f), 1) << out.texto().toStdString();
         EXPECT_TRUE(out.texto().contains(QStringLiteral("destino"))) << out.texto().toStdString();
 
@@ -260,7 +260,7 @@ TEST_F(TargetFile, DifferentStructureFailsWithTheServersMessageAndTheCheckWarnsB
         // Before any run: the check finds it and leaves the file as it was.
         const QByteArray antes = resumo(arquivo);
         Saida out;
-        VerificacaoPrevia v(o);
+        VerificacaoPrevia v(o.verificacao());
         EXPECT_EQ(v.executar(out.f), 1) << out.texto().toStdString();
         bool achou = false;
         for (const auto& a : v.achados())

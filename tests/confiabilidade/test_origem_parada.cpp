@@ -6,7 +6,7 @@
 #include "Salvaguarda.h"
 #include "ServidorProprio.h"
 #include "Validacao.h"
-#include "app/batch/VerificacaoPrevia.h"
+#include "app/verificacao/VerificacaoPrevia.h"
 #include "app/salvaguarda/CopiaDestino.h"
 #include <QElapsedTimer>
 #include <QFile>
@@ -220,7 +220,7 @@ TEST(StalledSource, ALockedTableThatOutlastsTheReadTimeoutIsNamedAsSuchNotAsMiss
     const QByteArray arquivo = bytes();
 
     Saida out;
-    const int codigoVerificacao = VerificacaoPrevia(o).executar(out.f);
+    const int codigoVerificacao = VerificacaoPrevia(o.verificacao()).executar(out.f);
     const QString verificacao = out.texto();
     EXPECT_TRUE(bytes() == arquivo) << "the check changed the target file";
     const Resultado r = rodaNoProcesso(o);

@@ -5,7 +5,7 @@
 #include "CopiasDeTeste.h"
 #include "Salvaguarda.h"
 #include "Validacao.h"
-#include "app/batch/VerificacaoPrevia.h"
+#include "app/verificacao/VerificacaoPrevia.h"
 #include "app/salvaguarda/CopiaDestino.h"
 #include <QFile>
 #include <QTemporaryDir>

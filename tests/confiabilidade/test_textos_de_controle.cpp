@@ -3,7 +3,7 @@
 // (or left alone), the check names each, and what reaches a person or a spreadsheet is safe to
 // show.
 #include "Salvaguarda.h"
-#include "app/batch/VerificacaoPrevia.h"
+#include "app/verificacao/VerificacaoPrevia.h"
 #include "app/salvaguarda/CopiaDestino.h"
 #include <QDir>
 #include <QFile>
@@ -178,7 +178,7 @@ TEST_F(ControlText, TheCheckNamesEachAndTheCsvAndTerminalAreSafeToShow)
     o.relatorio = pasta.filePath(QStringLiteral("achados.csv"));
     t.db.disconnect();
     Saida out;
-    VerificacaoPrevia v(o);
+    VerificacaoPrevia v(o.verificacao());
     EXPECT_EQ(v.executar(out.f), 1);
     const QString terminal = out.texto();
     SCOPED_TRACE(terminal.toStdString());
@@ -225,7 +225,7 @@ TEST_F(ControlText, TheCheckNamesEachAndTheCsvAndTerminalAreSafeToShow)
     o.origem.removeControls = true;
     o.relatorio.clear();
     Saida out2;
-    VerificacaoPrevia removendo(o);
+    VerificacaoPrevia removendo(o.verificacao());
     removendo.executar(out2.f);
     controle = 20;
     for (const Controle& c : controles()) {
@@ -301,7 +301,7 @@ TEST_F(ControlText, TargetsTheNetRefusesBeforeTouchingAnything)
         Saida out;
         OpcoesLote verifica = o;
         verifica.verificar = true;
-        VerificacaoPrevia v(verifica);
+        VerificacaoPrevia v(verifica.verificacao());
         EXPECT_EQ(v.executar(out.f), 1);
         EXPECT_TRUE(std::any_of(v.achados().begin(), v.achados().end(),
                                 [&](const auto& a) { return a.erro && a.problema.contains(c.frase); }))
@@ -329,7 +329,7 @@ TEST_F(ControlText, TargetsTheNetRefusesBeforeTouchingAnything)
     verifica.verificar = true;
     verifica.pastaCopia = QStringLiteral("/proc");
     Saida out;
-    VerificacaoPrevia v(verifica);
+    VerificacaoPrevia v(verifica.verificacao());
     EXPECT_EQ(v.executar(out.f), 1);
     EXPECT_TRUE(out.texto().contains(QStringLiteral("a cópia do destino não pode ser gravada na pasta /proc")))
         << out.texto().toStdString();

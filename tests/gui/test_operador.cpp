@@ -8,7 +8,7 @@
 #include "SourceFixture.h"
 #include "TargetFixture.h"
 #include "app/UClassesConversaoController.h"
-#include "app/batch/VerificacaoPrevia.h"
+#include "app/verificacao/VerificacaoPrevia.h"
 #include "app/gui/PlataformaQt.h"
 #include "app/gui/TBarraProgresso.h"
 #include "app/gui/TDialogoOrigem.h"

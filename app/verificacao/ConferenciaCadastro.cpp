@@ -1,4 +1,4 @@
-#include "app/batch/ConferenciaCadastro.h"
+#include "app/verificacao/ConferenciaCadastro.h"
 #include "conversion/DocumentosFiscais.h"
 #include "conversion/ProgressWalk.h"
 #include "conversion/TextRules.h"

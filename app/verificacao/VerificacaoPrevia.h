@@ -1,6 +1,6 @@
 #pragma once
 #include "db/TargetCatalog.h"
-#include "app/batch/OpcoesLote.h"
+#include "app/verificacao/OpcoesVerificacao.h"
 #include <QString>
 #include <cstdio>
 #include <functional>
@@ -30,7 +30,7 @@ public:
         QString onde;       // lado, table and field, as the terminal shows them
     };
 
-    explicit VerificacaoPrevia(OpcoesLote opcoes);
+    explicit VerificacaoPrevia(OpcoesVerificacao opcoes);
     // 0 when nothing would fail; 1 otherwise; kInterrompida when the operator's interruption
     // (a stop signal) stopped it, with no verdict. Writes the report file when one was asked for.
     // Prints the findings to out, when given (the window shows them in a table of its own).
@@ -78,7 +78,7 @@ private:
     void achado(bool erro, const QString& lado, const QString& problema);
     void achado(Achado a);
 
-    OpcoesLote m_opcoes;
+    OpcoesVerificacao m_opcoes;
     std::vector<Achado> m_achados;
     bool m_guardaTodos = true;
     std::unique_ptr<AgrupamentoAchados> m_grupos;

@@ -1,4 +1,4 @@
-#include "app/batch/AgrupamentoAchados.h"
+#include "app/verificacao/AgrupamentoAchados.h"
 #include "conversion/ProgressWalk.h"
 #include <algorithm>
 

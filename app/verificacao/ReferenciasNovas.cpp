@@ -1,4 +1,4 @@
-#include "app/batch/ReferenciasNovas.h"
+#include "app/verificacao/ReferenciasNovas.h"
 #include "app/salvaguarda/EstruturaConversao.h"
 #include "conversion/DocumentosFiscais.h"
 #include "conversion/ProgressWalk.h"

@@ -1,8 +1,8 @@
-#include "app/batch/VerificacaoPrevia.h"
-#include "app/batch/AgrupamentoAchados.h"
+#include "app/verificacao/VerificacaoPrevia.h"
+#include "app/verificacao/AgrupamentoAchados.h"
 #include "app/salvaguarda/SaidaProtegida.h"
-#include "app/batch/ConferenciaCadastro.h"
-#include "app/batch/ReferenciasNovas.h"
+#include "app/verificacao/ConferenciaCadastro.h"
+#include "app/verificacao/ReferenciasNovas.h"
 #include "app/ListaParametros.h"
 #include "app/salvaguarda/ConversaoProtegida.h"
 #include "app/salvaguarda/CopiaDestino.h"
@@ -43,7 +43,7 @@ struct VerificacaoPrevia::Relatorio {
     }
 };
 
-VerificacaoPrevia::VerificacaoPrevia(OpcoesLote opcoes)
+VerificacaoPrevia::VerificacaoPrevia(OpcoesVerificacao opcoes)
     : m_opcoes(std::move(opcoes)), m_grupos(std::make_unique<AgrupamentoAchados>())
 {
 }
