@@ -1,4 +1,5 @@
 #pragma once
+#include "conversion/ColunasGrupo.h"
 #include "db/TargetDatabase.h"
 #include "db/TargetQuery.h"
 #include "db/TargetTransaction.h"
@@ -10,6 +11,9 @@
 // Plain objects of this class serve the controller (transactions) and the fillers (lookups).
 class TConversao {
 public:
+    // The reference tables the lookups write (find or create) and the columns they name.
+    static const std::vector<ColunasDestino> kColunasReferencia;
+
     explicit TConversao(TargetDatabase& cBanco);
     virtual ~TConversao();
     TConversao(const TConversao&) = delete;

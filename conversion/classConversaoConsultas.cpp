@@ -382,3 +382,8 @@ QString TConversao::FRetornaCodClasFis(const QString& ClasFis)
     }
     return codigo;
 }
+
+const std::vector<ColunasDestino> TConversao::kColunasReferencia = {
+    {"CADFABR", "CODFABRIC, DESCRICAO"},
+    {"CIDADES", "CODCIDADE, CIDADE, ESTADO"},
+};

@@ -16,7 +16,8 @@ GruposConversao::Grupo grupo(const char* chave, const char* nome, QStringList de
             QString::fromLatin1(P::kColunasOrigem).split(QStringLiteral(", ")),
             std::move(destino),
             std::move(referencia),
-            []() -> std::unique_ptr<Preenchedor> { return std::make_unique<P>(); }};
+            []() -> std::unique_ptr<Preenchedor> { return std::make_unique<P>(); },
+            &P::kColunas};
 }
 }  // namespace
 

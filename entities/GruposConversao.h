@@ -1,4 +1,5 @@
 #pragma once
+#include "conversion/ColunasGrupo.h"
 #include "conversion/Preenchedor.h"
 #include <QString>
 #include <QStringList>
@@ -9,8 +10,8 @@
 // run-parameter key to its filler, its source table and the columns the filler reads, the label
 // prefix of its walk, the target tables it empties and fills and the reference tables its
 // lookups write. The controller, the window, the runner and the pre-flight check all read it.
-// To add a group: write its filler (with its kTabelaOrigem, kColunasOrigem and kPrefixo) and add
-// one line here.
+// To add a group: write its filler (with its kTabelaOrigem, kColunasOrigem, kPrefixo and
+// kColunas) and add one line here.
 class GruposConversao {
 public:
     struct Grupo {
@@ -22,6 +23,7 @@ public:
         QStringList tabelasDestino;   // emptied, then filled
         QStringList tabelasReferencia;  // written by the lookups (find or create)
         std::unique_ptr<Preenchedor> (*cria)();
+        const ColunasGrupo* colunas;  // what the rules do to its columns; the target columns it writes
     };
 
     static const std::vector<Grupo>& todos();

@@ -31,3 +31,14 @@ void TClassPreencheDadosClassificacaoFiscal::PreencheConverteClassificacaoFiscal
             ConverteClassificacaoFiscal.GravaClassificacaoFiscal(DbDestino);
         });
 }
+
+const ColunasGrupo TClassPreencheDadosClassificacaoFiscal::kColunas = {
+    {
+    },
+    {
+    },
+    {
+        {"CLASFISC",
+             "CODCLASFIS, CODNBM, PISCONFRETIDO, CODIGONCM, CODNATRECEITA, ALIQIPI"},
+    },
+};

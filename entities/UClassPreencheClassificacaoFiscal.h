@@ -1,4 +1,5 @@
 #pragma once
+#include "conversion/ColunasGrupo.h"
 #include "conversion/Preenchedor.h"
 
 class TargetDatabase;
@@ -16,6 +17,8 @@ public:
     static constexpr const char* kColunasOrigem =
         "CONTROLE, NCM";
     static constexpr const char* kPrefixo = "Convertendo Classificacao Fiscal - Registro ";
+    // What the rules do to those columns and the target columns the group writes.
+    static const ColunasGrupo kColunas;
 
     SourceQuery& BuscaClassificacaoFiscalBDOrigem(SourceQuery& qryBusca);
     void PreencheConverteClassificacaoFiscal(SourceConnection& DbOrigem, TargetDatabase& DbDestino, Gauge& Barra,

@@ -76,3 +76,38 @@ void TClassPreencheDadosClientes::PreencheConverteClientes(SourceConnection& DbO
             ConverteClientes.ExecutaSql(1);
         });
 }
+
+const ColunasGrupo TClassPreencheDadosClientes::kColunas = {
+    {
+        {"NOME", "CLIENTE.NOME", 60, CorteColuna::Aparado, '"'},
+        {"ENDERECO", "CLIENTE.ENDERECO", 60, CorteColuna::Aparado, '"'},
+        {"BAIRRO", "CLIENTE.BAIRRO", 30, CorteColuna::Aparado, '"'},
+        {"ESTADO", "CLIENTE.ESTADO", 2, CorteColuna::Aparado, '"'},
+        {"RESPONSAVEL", "CLIENTE.CONTATO", 50, CorteColuna::Aparado, '"'},
+        {"IDENTIDADE", "CLIENTE.CAMPOLIVRE1", 20, CorteColuna::Inteiro, '"'},
+        {"ESTADOCIVIL", "CLIENTE.CAMPOLIVRE2", 20, CorteColuna::Inteiro, '"'},
+        {"PAI", "CLIENTE.CAMPOLIVRE3", 60, CorteColuna::Inteiro, '"'},
+        {"MAE", "CLIENTE.CAMPOLIVRE4", 60, CorteColuna::Inteiro, '"'},
+        {"OBSERVACAO", "CLIENTE.OBSERVACAO", 100, CorteColuna::Inteiro, '"'},
+        {"EMPRESATRABALHO", "CLIENTE.CAMPOLIVRE5", 40, CorteColuna::Inteiro, '"'},
+        {"REFERENCIA", "CLIENTE.CAMPOLIVRE6", 40, CorteColuna::Inteiro, '"'},
+        {"PESSOA", "CLIENTE.PESSOA_FJ", 1, CorteColuna::Aparado, '"'},
+        {"ATIVO", "CLIENTE.ATIVO", 1, CorteColuna::Aparado, '"'},
+    },
+    {
+        {"DATA", LeituraColuna::Data},
+        {"DATACADASTRO", LeituraColuna::Data},
+        {"LIMITECREDITO", LeituraColuna::Numero},
+    },
+    {
+        {"CLIENTE",
+             "CODCLIENTE, NOME, NOMEFANTASIA, ENDERECO, BAIRRO, CODCIDADE, ESTADO, CEP, CGCCPF, "
+             "INSCEST, PESSOA_FJ, FONE, FAX, PREFIXCELULAR, CELULAR, CAMPOLIVRE1, CAMPOLIVRE2, "
+             "CAMPOLIVRE3, CAMPOLIVRE4, CAMPOLIVRE5, CAMPOLIVRE6, CAMPOLIVRE7, CAMPOLIVRE8, "
+             "CAMPOLIVRE9, CAMPOLIVRE10, OBSERVACAO, EMAIL, HOMEPAGE, ENDERECOCOB, BAIRROCOB, CEPCOB, "
+             "CODCIDADECOB, ESTADOCOB, ENDERECOENT, BAIRROENT, CEPENT, CODCIDADEENT, ESTADOENT, "
+             "CODFORNEC, CONTATO, CODSEGMENTO, CODCLASCLI, CODVENDEND1, LIMITECREDITO, CODPAIS, "
+             "NOMESOCIO, DT_NASCIMENTO, DT_CADASTRO, ATIVO, CLIBLOQUEADO, MALADIRETAELETR, "
+             "PROTESTARCLIENTE"},
+    },
+};

@@ -1,4 +1,5 @@
 #pragma once
+#include "conversion/ColunasGrupo.h"
 #include "conversion/Preenchedor.h"
 
 class TargetDatabase;
@@ -18,6 +19,8 @@ public:
         "RESPONSAVEL, DATACADASTRO, PAI, MAE, IDENTIDADE, FAX, OBSERVACAO, EMPRESATRABALHO, "
         "LIMITECREDITO, PESSOA, ESTADOCIVIL, REFERENCIA, ATIVO";
     static constexpr const char* kPrefixo = "Convertendo Clientes - Registro ";
+    // What the rules do to those columns and the target columns the group writes.
+    static const ColunasGrupo kColunas;
 
     // Opens the customers' select on qryBusca (already bound to the source connection).
     SourceQuery& BuscaClientesBDOrigem(SourceConnection& DBOrigem, SourceQuery& qryBusca);

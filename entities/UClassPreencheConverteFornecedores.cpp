@@ -66,3 +66,23 @@ void TClassPreencheDadosFornecedores::PreencheConverteFornecedores(SourceConnect
             ConverteFornecedores.GravaFornecedor();
         });
 }
+
+const ColunasGrupo TClassPreencheDadosFornecedores::kColunas = {
+    {
+        {"EMPRESA", "FORNECE.NOME", 50, CorteColuna::Aparado, '\''},
+        {"ENDERECO", "FORNECE.ENDERECO", 50, CorteColuna::Inteiro, '\''},
+        {"BAIRRO", "FORNECE.BAIRRO", 30, CorteColuna::Aparado, '\''},
+        {"ESTADO", "FORNECE.ESTADO", 2, CorteColuna::Aparado, '\''},
+        {"OBSERVACAO", "FORNECE.OBSERVACAO", 100, CorteColuna::Inteiro, '\''},
+        {"PESSOA", "FORNECE.PESSOA_FJ", 1, CorteColuna::Aparado, '\''},
+    },
+    {
+    },
+    {
+        {"FORNECE",
+             "CODFORNEC, NOME, NOMEFANTASIA, CONTATO, ENDERECO, BAIRRO, CEP, CODCIDADE, NUMERO, "
+             "COMPLEMENTO, ESTADO, INSCMUNICIPAL, PESSOA_FJ, CGCCPF, INSCEST, OBSERVACAO, FONE, FAX, "
+             "CELULAR, EMAIL, HOMEPAGE, CAMPOLIVRE1, CAMPOLIVRE2, CODCLIENTE, ATIVO, TIPOFORNECE, "
+             "CONTACX, CTCTBRED"},
+    },
+};

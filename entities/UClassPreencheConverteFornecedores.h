@@ -1,4 +1,5 @@
 #pragma once
+#include "conversion/ColunasGrupo.h"
 #include "conversion/Preenchedor.h"
 
 class TargetDatabase;
@@ -18,6 +19,8 @@ public:
         "CONTROLE, EMPRESA, ENDERECO, BAIRRO, CIDADE, ESTADO, CEP, TELEFONE, CGC, INSCRICAO, "
         "FAX, EMAIL, OBSERVACAO, PESSOA";
     static constexpr const char* kPrefixo = "Convertendo Fornecedores - Registro ";
+    // What the rules do to those columns and the target columns the group writes.
+    static const ColunasGrupo kColunas;
 
     // Sets qryBusca to the suppliers' select, opens it and returns it.
     SourceQuery& BuscaFornecedoresBDOrigem(SourceQuery& qryBusca);

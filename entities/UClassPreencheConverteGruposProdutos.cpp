@@ -30,3 +30,16 @@ void TClassPreencheDadosGruposProdutos::PreencheConverteGruposProdutos(SourceCon
             ConverteGruposProdutos.ExecutaSql();
         });
 }
+
+const ColunasGrupo TClassPreencheDadosGruposProdutos::kColunas = {
+    {
+        {"CONTROLE", "GRUPROD.CODGRUPO", 3, CorteColuna::Ultimos, 0},
+        {"GRUPO", "GRUPROD.DESCRICAO", 30, CorteColuna::Aparado, 0},
+    },
+    {
+    },
+    {
+        {"GRUPROD",
+             "CODGRUPO, DESCRICAO, DIASESTMAXIMO, DIASESTMINIMO"},
+    },
+};

@@ -1,4 +1,5 @@
 #pragma once
+#include "conversion/ColunasGrupo.h"
 #include "conversion/Preenchedor.h"
 
 class TargetDatabase;
@@ -19,6 +20,8 @@ public:
         "PESO, DESCRICAOSIMPLES, ATIVO, CST, APLICACAO, CFOP, FRACIONADO, PRECOPRAZO, "
         "PRECOPROMOCAO, PRECOCINCO, REGISTROMS";
     static constexpr const char* kPrefixo = "Convertendo Produtos - Registro ";
+    // What the rules do to those columns and the target columns the group writes.
+    static const ColunasGrupo kColunas;
 
     SourceQuery& BuscaProdutosBDOrigem(SourceQuery& qryBusca);
     void PreencheConverteProdutos(SourceConnection& DbOrigem, TargetDatabase& DbDestino, Gauge& Barra,

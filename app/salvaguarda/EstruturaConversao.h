@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include "conversion/ColunasGrupo.h"
 #include <vector>
 
 class SourceConnection;
@@ -33,19 +34,10 @@ public:
     static std::vector<Falta> verificaDestino(TargetDatabase& destino, const QStringList& chaves);
 
     // A source column whose value the conversion rules shorten to a fixed length, and how the
-    // rules measure it before they cut: so the check can count the values a run will shorten.
-    struct Corte {
-        enum Medida {
-            Inteiro,  // the value as read, without the quotes the rule drops
-            Aparado,  // trimmed first
-            Ultimos,  // trimmed; the last characters are kept (codes)
-        };
-        const char* chave;    // run-parameter key
-        const char* coluna;   // source column
-        const char* destino;  // target table.column the rule writes
-        int largura;
-        Medida medida;
-        char aspas;           // the quote character the rule drops first, or 0
+    // rules measure it before they cut (kept with each group's filler), with its group's key: so
+    // the check can count the values a run will shorten.
+    struct Corte : CorteColuna {
+        const char* chave = nullptr;  // run-parameter key
     };
     static const std::vector<Corte>& cortes();
     // The length the rule of c measures in the value v: up to its last character that is no
@@ -53,11 +45,8 @@ public:
     static int medida(const Corte& c, const QString& v);
 
     // A source column the filler reads as a date or a number rather than as text.
-    struct Leitura {
-        enum Tipo { Data, Numero };
-        const char* chave;   // run-parameter key
-        const char* coluna;  // source column
-        Tipo tipo;
+    struct Leitura : LeituraColuna {
+        const char* chave = nullptr;  // run-parameter key
     };
     static const std::vector<Leitura>& leituras();
 
