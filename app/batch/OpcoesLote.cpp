@@ -193,16 +193,4 @@ OpcoesLote OpcoesLote::ler(const QStringList& argumentos)
     return o;
 }
 
-OpcoesVerificacao OpcoesLote::verificacao() const
-{
-    OpcoesVerificacao v;
-    v.destino = destino;
-    v.usuarioDestino = usuarioDestino;
-    v.senhaDestino = senhaDestino;
-    v.origem = origem;
-    v.grupos = grupos;
-    v.relatorio = relatorio;
-    v.pastaCopia = pastaCopia;
-    v.semCopia = semCopia;
-    return v;
-}
+OpcoesVerificacao OpcoesLote::verificacao() const { return *this; }

@@ -34,21 +34,26 @@ const char* chaveDe(const GruposConversao::Grupo& g)
         it = chaves.emplace(g.chave, g.chave.toLatin1()).first;
     return it->second.constData();
 }
+
+// One list of every group's column facts, each row with its group's key.
+template <typename Linha, typename Base>
+std::vector<Linha> comChaves(const std::vector<Base> ColunasGrupo::*lista)
+{
+    std::vector<Linha> v;
+    for (const auto& g : GruposConversao::todos())
+        for (const Base& x : g.colunas->*lista) {
+            Linha linha;
+            static_cast<Base&>(linha) = x;
+            linha.chave = chaveDe(g);
+            v.push_back(linha);
+        }
+    return v;
+}
 }  // namespace
 
 const std::vector<EstruturaConversao::Corte>& EstruturaConversao::cortes()
 {
-    static const std::vector<Corte> c = [] {
-        std::vector<Corte> v;
-        for (const auto& g : GruposConversao::todos())
-            for (const CorteColuna& x : g.colunas->cortes) {
-                Corte corte;
-                static_cast<CorteColuna&>(corte) = x;
-                corte.chave = chaveDe(g);
-                v.push_back(corte);
-            }
-        return v;
-    }();
+    static const std::vector<Corte> c = comChaves<Corte>(&ColunasGrupo::cortes);
     return c;
 }
 
@@ -68,17 +73,7 @@ int EstruturaConversao::medida(const Corte& c, const QString& v)
 
 const std::vector<EstruturaConversao::Leitura>& EstruturaConversao::leituras()
 {
-    static const std::vector<Leitura> l = [] {
-        std::vector<Leitura> v;
-        for (const auto& g : GruposConversao::todos())
-            for (const LeituraColuna& x : g.colunas->leituras) {
-                Leitura leitura;
-                static_cast<LeituraColuna&>(leitura) = x;
-                leitura.chave = chaveDe(g);
-                v.push_back(leitura);
-            }
-        return v;
-    }();
+    static const std::vector<Leitura> l = comChaves<Leitura>(&ColunasGrupo::leituras);
     return l;
 }
 
