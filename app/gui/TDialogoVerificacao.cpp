@@ -1,5 +1,6 @@
 #include "app/gui/TDialogoVerificacao.h"
 #include "app/gui/PlataformaQt.h"
+#include "app/verificacao/RelatorioCsv.h"
 #include "platform/Platform.h"
 #include <QDialogButtonBox>
 #include <QDir>
@@ -33,7 +34,7 @@ QString escolheArquivoPorDialogo(QWidget* pai)
 }
 }  // namespace
 
-TDialogoVerificacao::TDialogoVerificacao(std::vector<VerificacaoPrevia::Achado> achados, QWidget* pai)
+TDialogoVerificacao::TDialogoVerificacao(std::vector<Achado> achados, QWidget* pai)
     : QDialog(pai), m_achados(std::move(achados))
 {
     setObjectName(QStringLiteral("dlgVerificacao"));
@@ -60,7 +61,7 @@ TDialogoVerificacao::TDialogoVerificacao(std::vector<VerificacaoPrevia::Achado> 
     tblAchados->verticalHeader()->setDefaultSectionSize(fontMetrics().lineSpacing() + 6);
     tblAchados->setWordWrap(false);
     for (int i = 0; i < static_cast<int>(m_achados.size()); ++i) {
-        const VerificacaoPrevia::Achado& a = m_achados[static_cast<size_t>(i)];
+        const Achado& a = m_achados[static_cast<size_t>(i)];
         const QString celulas[] = {a.erro ? QStringLiteral("erro") : QStringLiteral("aviso"),
                                    a.tabela.isEmpty() ? a.lado : a.tabela,
                                    a.controle,
@@ -110,7 +111,7 @@ void TDialogoVerificacao::btnSalvarClick()
     if (arquivo.isEmpty())
         return;
     bool gravou = false;
-    const QString frase = VerificacaoPrevia::gravaRelatorio(arquivo, m_achados, destino, QString(), &gravou);
+    const QString frase = RelatorioCsv::grava(arquivo, m_achados, destino, QString(), &gravou);
     if (gravou)
         Platform::messages().information(frase);
     else

@@ -1,5 +1,5 @@
 #pragma once
-#include "app/verificacao/VerificacaoPrevia.h"
+#include "app/verificacao/Achado.h"
 #include <QDialog>
 #include <functional>
 #include <vector>
@@ -12,7 +12,7 @@ class QTableWidget;
 class TDialogoVerificacao : public QDialog {
     Q_OBJECT
 public:
-    TDialogoVerificacao(std::vector<VerificacaoPrevia::Achado> achados, QWidget* pai = nullptr);
+    TDialogoVerificacao(std::vector<Achado> achados, QWidget* pai = nullptr);
 
     QLabel* lblResultado;
     QTableWidget* tblAchados;
@@ -28,5 +28,5 @@ public:
     void btnSalvarClick();
 
 private:
-    std::vector<VerificacaoPrevia::Achado> m_achados;
+    std::vector<Achado> m_achados;
 };

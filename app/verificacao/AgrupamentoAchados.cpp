@@ -10,7 +10,7 @@ QString umaLinha(QString t)
     return t;
 }
 
-QString detalhe(const VerificacaoPrevia::Achado& a)
+QString detalhe(const Achado& a)
 {
     QString t;
     if (!a.controle.isNull() && (!a.controle.isEmpty() || a.lado == QLatin1String("origem")))

@@ -1,5 +1,5 @@
 #pragma once
-#include "app/verificacao/VerificacaoPrevia.h"
+#include "app/verificacao/Achado.h"
 #include <QString>
 #include <cstdio>
 #include <map>
@@ -10,7 +10,6 @@
 // few are kept, so a check that finds a million rows holds no more than one that finds ten.
 class AgrupamentoAchados {
 public:
-    using Achado = VerificacaoPrevia::Achado;
     static constexpr size_t kPrimeiros = 5;
 
     void acrescenta(const Achado& a);

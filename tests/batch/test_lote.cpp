@@ -477,7 +477,7 @@ TEST_F(Batch, CheckNamesEveryFailingRowInOnePassAndWritesThemAsCsv)
     for (const char* k : {"50", "51", "52", "53", "54", "55", "56"})
         todos.push_back({"origem TBCLIENTES.NOME", k, "caractere U+03A9 não pode ser gravado no destino"});
     for (const Esperado& e : todos) {
-        const auto n = std::count_if(v.achados().begin(), v.achados().end(), [&](const VerificacaoPrevia::Achado& a) {
+        const auto n = std::count_if(v.achados().begin(), v.achados().end(), [&](const Achado& a) {
             return a.erro && a.onde == QLatin1String(e.onde) && a.controle == QLatin1String(e.controle) &&
                    a.problema.contains(QString::fromUtf8(e.problema));
         });
@@ -606,7 +606,7 @@ TEST_F(Batch, CheckReportsATargetHeldByAnotherAttachment)
     Saida out;
     VerificacaoPrevia v(opcoes.verificacao());
     EXPECT_EQ(v.executar(out.f), 1);
-    EXPECT_TRUE(std::any_of(v.achados().begin(), v.achados().end(), [](const VerificacaoPrevia::Achado& a) {
+    EXPECT_TRUE(std::any_of(v.achados().begin(), v.achados().end(), [](const Achado& a) {
         return a.erro && a.onde == QLatin1String("destino") && a.problema.contains(QStringLiteral("em uso por outro programa"));
     })) << out.texto().toStdString();
 }

@@ -112,7 +112,7 @@ TEST_F(LegacySource, CheckNamesEveryFindingWithItsRowFieldAndValue)
     for (const Esperado& e : esperados) {
         previstos.insert(chave(e.erro, QLatin1String(e.tabela), QLatin1String(e.controle), QLatin1String(e.campo),
                                QString::fromUtf8(e.valor)));
-        const bool comTexto = std::any_of(v.achados().begin(), v.achados().end(), [&](const VerificacaoPrevia::Achado& a) {
+        const bool comTexto = std::any_of(v.achados().begin(), v.achados().end(), [&](const Achado& a) {
             return a.controle == QLatin1String(e.controle) && a.campo == QLatin1String(e.campo) &&
                    a.tabela == QLatin1String(e.tabela) &&
                    a.problema.contains(QString::fromUtf8(e.problema)) &&
@@ -145,7 +145,7 @@ TEST_F(LegacySource, WithoutTheRepairTheCheckReportsDoubleEncodedTextsAsErrors)
         erros += a.erro && a.problema.startsWith(QStringLiteral("texto com codificação dupla: seria gravado como está"));
     EXPECT_EQ(erros, 13) << out.texto().toStdString();
     // Á stored so holds a control character the target refuses: the check names its cause.
-    EXPECT_TRUE(std::any_of(v.achados().begin(), v.achados().end(), [](const VerificacaoPrevia::Achado& a) {
+    EXPECT_TRUE(std::any_of(v.achados().begin(), v.achados().end(), [](const Achado& a) {
         return a.erro && a.controle == QLatin1String("3") && a.campo == QLatin1String("NOME") &&
                a.problema == QStringLiteral("caractere U+0081 não pode ser gravado no destino (WIN1252), por causa da codificação dupla");
     })) << out.texto().toStdString();

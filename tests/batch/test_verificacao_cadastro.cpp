@@ -34,9 +34,9 @@ protected:
     }
 
     // Each finding of the check about one table, by the value it names.
-    std::vector<VerificacaoPrevia::Achado> achadosDe(const VerificacaoPrevia& v, const QString& tabela) const
+    std::vector<Achado> achadosDe(const VerificacaoPrevia& v, const QString& tabela) const
     {
-        std::vector<VerificacaoPrevia::Achado> r;
+        std::vector<Achado> r;
         for (const auto& a : v.achados())
             if (a.tabela == tabela)
                 r.push_back(a);
@@ -102,7 +102,7 @@ TEST_F(DataReport, EachCityARunWillCreateIsNamedWithItsRowsAndTheExistingRowItRe
             EXPECT_FALSE(novas.contains(controle)) << "the run finds its row";
             continue;
         }
-        const VerificacaoPrevia::Achado* achado = nullptr;
+        const Achado* achado = nullptr;
         for (const auto& a : v.achados())
             if (a.tabela == QLatin1String("CIDADES") && a.controle == controle)
                 achado = &a;
@@ -168,7 +168,7 @@ TEST_F(DataReport, MakersAndFiscalClassesARunWillCreateAreNamedToo)
         {"CLASFISC", "4", "a conversão vai criar a classificação fiscal '30049069', código 0001 para 2 linhas "
                           "(TBESTOQUE CONTROLE 4, 5)"},
     };
-    std::vector<VerificacaoPrevia::Achado> achados = achadosDe(v, QStringLiteral("CADFABR"));
+    std::vector<Achado> achados = achadosDe(v, QStringLiteral("CADFABR"));
     for (const auto& a : achadosDe(v, QStringLiteral("CLASFISC")))
         achados.push_back(a);
     ASSERT_EQ(achados.size(), esperadas.size());
@@ -240,7 +240,7 @@ TEST_F(DataReport, TaxNumbersBarCodesStatesAndCepsThatAreNoneAreNoticesNamingThe
     // supplier and on a customer (two groups), the store's own bar code give none.
     const QStringList kinds = {QStringLiteral("CPF"), QStringLiteral("CGC"), QStringLiteral("ESTADO"),
                                QStringLiteral("CEP"), QStringLiteral("CODIGOBARRA")};
-    std::vector<const VerificacaoPrevia::Achado*> achados;
+    std::vector<const Achado*> achados;
     for (const auto& a : v.achados())
         if (a.lado == QLatin1String("origem") && kinds.contains(a.campo) && !a.problema.startsWith(QStringLiteral("será cortado")))
             achados.push_back(&a);

@@ -189,7 +189,7 @@ TEST_F(ControlText, TheCheckNamesEachAndTheCsvAndTerminalAreSafeToShow)
             if (a.tabela == QLatin1String("TBCLIENTES") || a.tabela == QLatin1String("TBESTOQUE"))
                 if (a.controle == controle && a.campo == campo && a.valor == valor)
                     return &a;
-        return static_cast<const VerificacaoPrevia::Achado*>(nullptr);
+        return static_cast<const Achado*>(nullptr);
     };
     controle = 20;
     for (const Controle& c : controles()) {

@@ -1,0 +1,34 @@
+#pragma once
+#include "app/verificacao/OpcoesVerificacao.h"
+#include "db/TargetCatalog.h"
+#include <QString>
+#include <functional>
+#include <vector>
+
+class ColetaAchados;
+class TargetDatabase;
+
+// The trial run on a scratch copy of the target, which it alters freely: the copy loses what
+// would stop the trial at the first problem (keys, foreign keys, indices, column widths) and
+// learns the source row of every row written; the program's own conversion runs on it; then
+// the values that outgrew their columns, the codes distinct source keys share and the reference
+// rows its lookups created are read back, each named by the source row it came from.
+class EnsaioConversao {
+public:
+    // Told of each row with the gauge's position and maximum.
+    using Progresso = std::function<void(const QString& texto, int posicao, int maximo)>;
+    EnsaioConversao(const OpcoesVerificacao& opcoes, ColetaAchados& achados, const Progresso& progresso);
+    // The copy must hold the target's structure whole (the check of the target said so).
+    void roda(const QString& copia);
+
+private:
+    void preparaCopia(TargetDatabase& db, const QStringList& tabelas, const std::vector<TargetCatalog::Key>& chaves,
+                      const std::vector<TargetCatalog::TextColumn>& textos);
+    void converte(TargetDatabase& db);
+    void valoresLongos(TargetDatabase& db, const std::vector<TargetCatalog::TextColumn>& textos);
+    void codigosRepetidos(TargetDatabase& db, const std::vector<TargetCatalog::Key>& chaves);
+
+    const OpcoesVerificacao& m_opcoes;
+    ColetaAchados& m_achados;
+    const Progresso& m_progresso;
+};
