@@ -41,6 +41,10 @@ public:
     // measured) and, when cleaning changed it, the value as the source holds it.
     QString codigoZerado(const QString& limpo, int largura, const QString& campo, const QString& lido) const;
     QString TiraMascara(const QString& Valor) const;
+    // A CPF or CNPJ without its mask: TiraMascara, except that a CNPJ of the alphanumeric form
+    // (twelve of 0-9/A-Z, two digits) keeps its letters, upper-cased: without them it is no
+    // number at all, and its nine or so digits would read as a person's.
+    QString TiraMascaraDocumento(const QString& Valor) const;
     QString FValidaData(QString& Data) const;
     QString FValidaTelefone(const QString& Tel) const;
     QString FVirgulaPonto(const QString& Valor) const;

@@ -1,4 +1,5 @@
 // Value normalization of TConversao (pure text functions).
+#include "conversion/DocumentosFiscais.h"
 #include "conversion/TextRules.h"
 #include "conversion/classConversao.h"
 #include "common/AppError.h"
@@ -43,6 +44,20 @@ QString TConversao::TiraMascara(const QString& Valor) const
         if (c.unicode() >= '0' && c.unicode() <= '9')
             digitos.append(c);
     return digitos;
+}
+
+QString TConversao::TiraMascaraDocumento(const QString& Valor) const
+{
+    using D = DocumentosFiscais::Documento;
+    // A stray double quote is no part of the number: the setters remove them one pass at a time.
+    const QString semAspas = QString(Valor).remove(QLatin1Char('"'));
+    const D d = DocumentosFiscais::documento(semAspas);
+    if (d == D::Cnpj || d == D::CnpjDigitos) {
+        const QString numero = DocumentosFiscais::semMascara(semAspas);
+        if (std::any_of(numero.begin(), numero.end(), [](QChar c) { return c.unicode() >= 'A' && c.unicode() <= 'Z'; }))
+            return numero;
+    }
+    return TiraMascara(Valor);
 }
 
 QString TConversao::FValidaData(QString& Data) const

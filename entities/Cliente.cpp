@@ -134,9 +134,10 @@ void TConverteCliente::SetEstadoCob(const QString& Value)
 
 namespace {
 // Documents: the mask goes before the cut, so no digit is lost to punctuation.
-QString documento(const TConversao& c, const QString& Value, int largura, bool removeCaracter)
+QString documento(const TConversao& c, const QString& Value, int largura, bool removeCaracter,
+                  QString (TConversao::*mascara)(const QString&) const = &TConversao::TiraMascara)
 {
-    const auto passo = [&c, largura](const QString& t) { return TextRules::left(c.TiraMascara(t), largura); };
+    const auto passo = [&c, largura, mascara](const QString& t) { return TextRules::left((c.*mascara)(t), largura); };
     const QString v = passo(semAspas(Value, passo));
     return removeCaracter ? c.FRemoveCaracter(v) : v;
 }
@@ -145,7 +146,10 @@ QString documento(const TConversao& c, const QString& Value, int largura, bool r
 void TConverteCliente::SetCep(const QString& Value) { FCep = documento(*this, Value, 8, true); }
 void TConverteCliente::SetCepEntr(const QString& Value) { FCepEntr = documento(*this, Value, 8, true); }
 void TConverteCliente::SetCepCob(const QString& Value) { FCepCob = documento(*this, Value, 8, true); }
-void TConverteCliente::SetCgcCpf(const QString& Value) { FCgcCpf = documento(*this, Value, 18, true); }
+void TConverteCliente::SetCgcCpf(const QString& Value)
+{
+    FCgcCpf = documento(*this, Value, 18, true, &TConversao::TiraMascaraDocumento);
+}
 void TConverteCliente::SetInscEst(const QString& Value) { FInscEst = documento(*this, Value, 15, true); }
 void TConverteCliente::SetInscMunicipal(const QString& Value) { FInscMunicipal = documento(*this, Value, 15, false); }
 void TConverteCliente::SetPessoa_FJ(const QString& Value) { FPessoa_FJ = textoAparado(Value, 1); }

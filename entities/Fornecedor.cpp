@@ -93,7 +93,7 @@ void TConverteFornece::SetPessoa_FJ(const QString& Value) { FPessoa_FJ = TextRul
 
 void TConverteFornece::SetCgcCpf(const QString& Value)
 {
-    FCgcCpf = FRemoveCaracter(TextRules::left(TiraMascara(semApostrofos(Value)), 14));
+    FCgcCpf = FRemoveCaracter(TextRules::left(TiraMascaraDocumento(semApostrofos(Value)), 14));
 }
 
 void TConverteFornece::SetInscEst(const QString& Value)

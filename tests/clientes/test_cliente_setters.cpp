@@ -202,6 +202,12 @@ TEST_F(CustomerSetters, DocumentsLoseTheirMask)
         {"cpf com aspas", &C::SetCgcCpf, &C::CgcCpf, "\"123.456.789-01\"", "12345678901"},
         {"isento mantido", &C::SetCgcCpf, &C::CgcCpf, " isento ", " ISENTO "},
         {"outra isenção some", &C::SetCgcCpf, &C::CgcCpf, "Isenta", ""},
+        // The alphanumeric CNPJ keeps its letters (right or wrong check digits); other letters go.
+        {"cnpj alfanumérico", &C::SetCgcCpf, &C::CgcCpf, "12.abc.345/01de-35", "12ABC34501DE35"},
+        {"cnpj alfanumérico com aspas", &C::SetCgcCpf, &C::CgcCpf, "\"12.ABC.345/01DE-35\"", "12ABC34501DE35"},
+        {"cnpj alfanumérico de dígito errado", &C::SetCgcCpf, &C::CgcCpf, "12ABC34501DE53", "12ABC34501DE53"},
+        {"letras que não são cnpj", &C::SetCgcCpf, &C::CgcCpf, "12.345-ABC", "12345"},
+        {"forma de cnpj com letra no dígito", &C::SetCgcCpf, &C::CgcCpf, "12ABC34501DE3A", "12345013"},
         {"inscrição estadual", &C::SetInscEst, &C::InscEst, "062.307.904/0081", "0623079040081"},
         {"inscrição estadual isenta", &C::SetInscEst, &C::InscEst, "ISENTO", "ISENTO"},
         {"inscrição estadual longa", &C::SetInscEst, &C::InscEst, "1234.5678.9012.3456", "123456789012345"},

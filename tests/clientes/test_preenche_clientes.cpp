@@ -98,6 +98,8 @@ TEST_F(CustomerFiller, MessyCustomersArriveNormalizedWithTheirCities)
                           "('\"55\"', '   ', 'Minas Gerais', '   ', '  Pedro \"Pepe\"')"));
     s.exec(QStringLiteral("INSERT INTO TBCLIENTES (CONTROLE, CIDADE, ESTADO, CPF) VALUES "
                           "('56', 'Santa Barbara D''Oeste', 'sp', '  123.456.789-09 ')"));
+    // A CNPJ of the alphanumeric form is stored whole, its letters upper-cased.
+    s.exec(QStringLiteral("INSERT INTO TBCLIENTES (CONTROLE, CGC) VALUES ('57', '12.abc.345/01de-35')"));
 
     converte();
     t.tr.commit();
@@ -109,6 +111,7 @@ TEST_F(CustomerFiller, MessyCustomersArriveNormalizedWithTheirCities)
                  {"ESTADO", "MG"}, {"CEP", "30130000"}, {"FONE", "3133334444"}, {"OBSERVACAO", observacao.left(100)}}),
         cliente({{"CODCLIENTE", "00000055"}, {"ESTADO", "MI"}, {"CONTATO", "Pedro Pepe"}}),
         cliente({{"CODCLIENTE", "00000056"}, {"CODCIDADE", "00003"}, {"ESTADO", "SP"}, {"CGCCPF", "12345678909"}}),
+        cliente({{"CODCLIENTE", "00000057"}, {"CGCCPF", "12ABC34501DE35"}}),
         cliente({{"CODCLIENTE", "00000123"}, {"NOME", "Maria D'Ávila Mariinha"}, {"ENDERECO", "Rua das Flores, 12"},
                  {"BAIRRO", "Centro"}, {"CODCIDADE", "00007"}, {"ESTADO", "MG"}, {"CEP", "36010000"},
                  {"FONE", "3232151234"}, {"DT_NASCIMENTO", "25/03/1970"}, {"CGCCPF", "12345678901"},
@@ -136,13 +139,13 @@ TEST_F(CustomerFiller, MessyCustomersArriveNormalizedWithTheirCities)
     EXPECT_EQ(cidades, cidadesEsperadas);
 
     // Progress: pending events once before anything, then once per row right after its label.
-    EXPECT_EQ(label.history, rotulos(kPrefixo, 7) + QStringList{QString()});
-    ASSERT_EQ(events.snapshots.size(), 8u);
+    EXPECT_EQ(label.history, rotulos(kPrefixo, 8) + QStringList{QString()});
+    ASSERT_EQ(events.snapshots.size(), 9u);
     EXPECT_EQ(events.snapshots[0].label, QString());
-    for (int i = 1; i <= 7; ++i) {
-        EXPECT_EQ(events.snapshots[i].label, prefixo(i, 7));
+    for (int i = 1; i <= 8; ++i) {
+        EXPECT_EQ(events.snapshots[i].label, prefixo(i, 8));
         EXPECT_EQ(events.snapshots[i].position, i - 1);
-        EXPECT_EQ(events.snapshots[i].maximum, 7);
+        EXPECT_EQ(events.snapshots[i].maximum, 8);
     }
     EXPECT_EQ(gauge.position(), 0);
     EXPECT_EQ(gauge.maximum(), 0);

@@ -124,6 +124,8 @@ TEST_F(SupplierRecord, EachSetterNormalizesItsValue)
         {pCgcCpf, "isento", "ISENTO"},
         {pCgcCpf, "ISENTA", ""},
         {pCgcCpf, "123456789012345678", "12345678901234"},
+        {pCgcCpf, "12.ABC.345/01DE-35", "12ABC34501DE35"},
+        {pCgcCpf, "12.345-ABC", "12345"},
         {pInscEst, "isento", "ISENTO"},
         {pInscEst, "ISENTA", ""},
         {pInscEst, "062.307.904/0081", "0623079040081"},
