@@ -102,17 +102,16 @@ int ExecucaoLote::executaConversao(std::FILE* out, ProgressoTerminal& progresso)
     }
     // The operator's map is read whole before anything is touched: a line the program cannot
     // take stops the run here, naming it.
-    std::shared_ptr<MapaReferencias> mapa = m_opcoes.mapa;
-    if (!mapa && !m_opcoes.mapaReferencias.isEmpty()) {
+    std::shared_ptr<MapaReferencias> mapa;
+    if (!m_opcoes.restaura) {  // putting a copy back converts nothing: no map is read
         try {
-            mapa = std::make_shared<MapaReferencias>(MapaReferencias::le(m_opcoes.mapaReferencias));
+            mapa = m_opcoes.mapa;
+            if (!mapa && !m_opcoes.mapaReferencias.isEmpty())
+                mapa = std::make_shared<MapaReferencias>(MapaReferencias::le(m_opcoes.mapaReferencias));
+            else if (mapa && !mapa->recusa().isEmpty())
+                throw AppError(mapa->recusa());
         } catch (const AppError& e) {
             progresso.error(e.message());
-            return 2;
-        }
-    } else if (mapa) {
-        if (const QString recusa = mapa->recusa(); !recusa.isEmpty()) {
-            progresso.error(recusa);
             return 2;
         }
     }

@@ -20,8 +20,8 @@
 // set aside (S/A, LTDA, ME, EPP, IND, LABORATÓRIO…). One row found by the best rule is a
 // proposal; two or more are candidates, none chosen. Every search is a hash look-up, except
 // rules 5 and 6, which read only the rows of the state whose key length is near (5) or whose
-// words begin alike (6, a sorted index): thousands of names against every municipality take
-// well under a second.
+// words begin alike (6, a sorted index): against every municipality, about 50 µs a name, the
+// same for 30,000 names as for 100,000 (bench/propostas-referencias).
 class PropostasReferencia {
 public:
     enum class Tipo { Cidade, Fabricante };

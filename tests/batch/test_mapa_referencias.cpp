@@ -140,7 +140,9 @@ TEST_F(MapaReferenciasTest, EachSpellingGetsTheRowItMeansAndARunWithTheMapCreate
     for (const Caso& c : casos)
         s.exec(QStringLiteral("INSERT INTO TBCLIENTES (CONTROLE, NOME, CIDADE, ESTADO) VALUES ('%1', 'Cliente %1', '%2', '%3')")
                    .arg(QLatin1String(c.controle), QString::fromUtf8(c.cidade), QLatin1String(c.estado)));
-    opcoes.grupos = {QStringLiteral("CLIENTES")};
+    // A supplier of the same spelling as customer 26 shares its line.
+    s.exec(QStringLiteral("INSERT INTO TBFORNECEDOR (CONTROLE, EMPRESA, CIDADE, ESTADO) VALUES (1, 'Fornecedor', 'BELO HORIZONTE', 'RJ')"));
+    opcoes.grupos = {QStringLiteral("CLIENTES"), QStringLiteral("FORNECEDORES")};
     opcoes.mapaReferencias = mapa;
 
     Saida out;
@@ -183,7 +185,7 @@ TEST_F(MapaReferenciasTest, EachSpellingGetsTheRowItMeansAndARunWithTheMapCreate
     EXPECT_TRUE(linhas.contains(QStringLiteral("CIDADES,SAO PAULO,SP,2,%1,SÃO PAULO,usar,\"o mesmo nome, sem acentos, espaços e pontuação\"")
                                     .arg(codigo("SÃO PAULO", "SP"))))
         << csv.toStdString();
-    EXPECT_TRUE(csv.contains(QStringLiteral("CIDADES,BELO HORIZONTE,RJ,1,%1,BELO HORIZONTE,usar,\"existe em MG, não em RJ\"")
+    EXPECT_TRUE(csv.contains(QStringLiteral("CIDADES,BELO HORIZONTE,RJ,2,%1,BELO HORIZONTE,usar,\"existe em MG, não em RJ\"")
                                  .arg(codigo("BELO HORIZONTE", "MG"))));
     EXPECT_TRUE(csv.contains(QStringLiteral("CIDADES,EMBU,SP,1,,,criar,\"candidatas, nenhuma escolhida: o começo do nome: "
                                             "'EMBU DAS ARTES' (SP), código %1; 'EMBU-GUAÇU' (SP), código %2\"")
@@ -220,6 +222,10 @@ TEST_F(MapaReferenciasTest, EachSpellingGetsTheRowItMeansAndARunWithTheMapCreate
             EXPECT_GT(r[0][0].toInt(), municipios);
         }
     }
+    const std::vector<QStringList> fornecedor = t.rows(QStringLiteral("SELECT CODCIDADE, ESTADO FROM FORNECE"));
+    ASSERT_EQ(fornecedor.size(), 1u);
+    EXPECT_EQ(fornecedor[0][0], codigo("BELO HORIZONTE", "MG"));
+    EXPECT_EQ(fornecedor[0][1].trimmed(), QStringLiteral("MG"));
     EXPECT_TRUE(saida.texto().contains(QStringLiteral("referências criadas nesta execução: cidades 3,")));
     EXPECT_TRUE(saida.texto().contains(QStringLiteral("referências resolvidas pelo mapa: cidades 27, fabricantes 0")))
         << saida.texto().toStdString();
