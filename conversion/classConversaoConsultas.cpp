@@ -145,6 +145,7 @@ QString achaOuCria(const TConversao& c, TargetQuery& q, const Referencia& r, con
 
 QString TConversao::FCidade(const QString& Cidade, const QString& Estado)
 {
+    m_estadoMapeado.clear();
     // Trimmed and upper-cased over the whole character set, so that every spelling of one city
     // finds one row and no name is stored with its accented letters left in lower case.
     const QString cidade = TextRules::upperWin1252(TextRules::trim(Cidade));
@@ -159,7 +160,6 @@ QString TConversao::FCidade(const QString& Cidade, const QString& Estado)
     const bool capital = Cidade == QLatin1String("BHTE");
     const QString nome = capital ? QStringLiteral("BELO HORIZONTE") : cidade;
     // The operator's map answers a spelling the check found no row for, before any search.
-    m_estadoMapeado.clear();
     if (ReferenceMap* mapa = banco().referenceMap())
         if (const ReferenceMap::Target* alvo = mapa->find(QStringLiteral("CIDADES"), nome, estado)) {
             m_estadoMapeado = alvo->state;
