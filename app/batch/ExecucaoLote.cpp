@@ -9,6 +9,8 @@
 #include "app/UClassesConversaoController.h"
 #include "app/batch/ProgressoTerminal.h"
 #include "app/batch/RegistroComandos.h"
+#include "app/verificacao/MapaReferencias.h"
+#include "db/ReferenceMap.h"
 #include "platform/InstalacaoPlataforma.h"
 #include "common/AppError.h"
 #include "common/Version.h"
@@ -98,15 +100,46 @@ int ExecucaoLote::executaConversao(std::FILE* out, ProgressoTerminal& progresso)
         progresso.error(frases.join(QChar(13)));
         return 2;
     }
+    // The operator's map is read whole before anything is touched: a line the program cannot
+    // take stops the run here, naming it.
+    std::shared_ptr<MapaReferencias> mapa;
+    if (!m_opcoes.restaura) {  // putting a copy back converts nothing: no map is read
+        try {
+            mapa = m_opcoes.mapa;
+            if (!mapa && !m_opcoes.mapaReferencias.isEmpty())
+                mapa = std::make_shared<MapaReferencias>(MapaReferencias::le(m_opcoes.mapaReferencias));
+            else if (mapa && !mapa->recusa().isEmpty())
+                throw AppError(mapa->recusa());
+        } catch (const AppError& e) {
+            progresso.error(e.message());
+            return 2;
+        }
+    }
     if (const std::optional<int> saida = resolvePendente(progresso))
         return *saida;
 
+    ReferenceMap consultas;  // outlives the attachment that points to it
     TargetDatabase destino;
     if (registro)
         destino.setRecorder(&*registro);
     TargetTransaction transacao(&destino);
     if (!abreDestino(destino, transacao, progresso))
         return 2;
+    // Every code the map names must be a row of this target, before the run writes anything.
+    if (mapa) {
+        QStringList recusas;
+        try {
+            recusas = mapa->confere(destino);
+        } catch (const AppError& e) {
+            recusas.append(QStringLiteral("Mapa de referências: não foi possível conferir os códigos no destino: ") + e.message());
+        }
+        if (!recusas.isEmpty()) {
+            progresso.error(recusas.join(QChar(13)));
+            return 2;
+        }
+        consultas = mapa->paraConsultas();
+        destino.setReferenceMap(&consultas);
+    }
     SourceConnection origem(m_opcoes.origem);
 
     ListaParametros params = parametros();
@@ -297,6 +330,13 @@ void ExecucaoLote::gravaResumoJson(const QString& arquivo, double segundos, int 
          QJsonObject{{QStringLiteral("cidades"), m_resumo.referencias().cidades},
                      {QStringLiteral("fabricantes"), m_resumo.referencias().fabricantes},
                      {QStringLiteral("classificacoesFiscais"), m_resumo.referencias().classes}}},
+        // Spellings the operator's map (--mapa-referencias) sent to existing rows; null without a map.
+        {QStringLiteral("referenciasDoMapa"),
+         m_resumo.referencias().comMapa
+             ? QJsonValue(QJsonObject{{QStringLiteral("cidades"), m_resumo.referencias().cidadesDoMapa},
+                                      {QStringLiteral("fabricantes"), m_resumo.referencias().fabricantesDoMapa},
+                                      {QStringLiteral("classificacoesFiscais"), m_resumo.referencias().classesDoMapa}})
+             : QJsonValue()},
         {QStringLiteral("segundos"), segundos},
         {QStringLiteral("memoriaMaximaMB"), memoria},
         {QStringLiteral("codigoSaida"), saida},

@@ -2,6 +2,7 @@
 #include "app/UClassesConversaoController.h"
 #include "common/AppError.h"
 #include <QCommandLineParser>
+#include <QFileInfo>
 #include <algorithm>
 
 QString OpcoesLote::uso()
@@ -23,6 +24,11 @@ QString OpcoesLote::uso()
         "  --senha-destino SENHA    senha do destino (padrão da instalação; ou OSTREVO_SENHA_DESTINO)\n"
         "  --check                  verifica origem e destino sem gravar nada\n"
         "  --relatorio ARQUIVO      com --check: grava cada achado em CSV (UTF-8), uma linha por achado\n"
+        "  --mapa-referencias ARQUIVO\n"
+        "                           com --check: grava em CSV (UTF-8) cada cidade, fabricante e classificação\n"
+        "                           fiscal que a conversão criaria, com a linha do destino proposta (decisão\n"
+        "                           usar) ou nenhuma (criar); sem --check: lê esse arquivo e manda cada\n"
+        "                           grafia de decisão usar à linha do código dado, sem criar nenhuma\n"
         "  --resumo-json ARQUIVO    grava o resumo da execução em JSON (para scripts), em toda saída\n"
         "  --pasta-copia PASTA      onde guardar a cópia do destino feita antes da conversão\n"
         "                           (padrão: a pasta do destino)\n"
@@ -103,7 +109,8 @@ OpcoesLote OpcoesLote::ler(const QStringList& argumentos)
         QStringLiteral("destino"), QStringLiteral("grupos"), QStringLiteral("host"), QStringLiteral("porta"),
         QStringLiteral("socket"), QStringLiteral("usuario"), QStringLiteral("senha"), QStringLiteral("banco"),
         QStringLiteral("usuario-destino"), QStringLiteral("senha-destino"), QStringLiteral("pasta-copia"),
-        QStringLiteral("resumo-json"), QStringLiteral("relatorio"), QStringLiteral("registro-comandos")};
+        QStringLiteral("resumo-json"), QStringLiteral("relatorio"), QStringLiteral("registro-comandos"),
+        QStringLiteral("mapa-referencias")};
     const QStringList semValor = {QStringLiteral("check"),        QStringLiteral("sem-copia"),
                                   QStringLiteral("mantem-parcial"), QStringLiteral("restaura"),
                                   QStringLiteral("mantem-atual"), QStringLiteral("eventos-qt"),
@@ -152,6 +159,7 @@ OpcoesLote OpcoesLote::ler(const QStringList& argumentos)
     texto("resumo-json", o.resumoJson);
     texto("relatorio", o.relatorio);
     texto("registro-comandos", o.registroComandos);
+    texto("mapa-referencias", o.mapaReferencias);
     o.verificar = chave("check");
     o.semCopia = chave("sem-copia");
     o.mantemParcial = chave("mantem-parcial");
@@ -186,6 +194,9 @@ OpcoesLote OpcoesLote::ler(const QStringList& argumentos)
     if (!o.resumoJson.isEmpty() && o.verificar)
         throw AppError(QStringLiteral("--resumo-json não vale com --check: a verificação não converte; o seu relatório "
                                       "é o de --relatorio."));
+    if (!o.mapaReferencias.isEmpty() && !o.relatorio.isEmpty() &&
+        QFileInfo(o.mapaReferencias).absoluteFilePath() == QFileInfo(o.relatorio).absoluteFilePath())
+        throw AppError(QStringLiteral("--mapa-referencias e --relatorio nomeiam o mesmo arquivo: um gravaria por cima do outro."));
     if (o.restaura && o.mantemAtual)
         throw AppError(QStringLiteral("Use --restaura ou --mantem-atual, não os dois."));
     if (o.semCopia && o.mantemParcial)

@@ -159,6 +159,9 @@ std::vector<Cenario> cenarios()
                  const Resultado relatorio = verifica(com(c.o, [&](OpcoesLote& o) { o.relatorio = saida; }));
                  ESPERA_CODIGO(relatorio, 2);
                  ESPERA_TEXTO(relatorio, QStringLiteral("Escolha outro nome para --relatorio"));
+                 const Resultado mapa = verifica(com(c.o, [&](OpcoesLote& o) { o.mapaReferencias = saida; }));
+                 ESPERA_CODIGO(mapa, 2);
+                 ESPERA_TEXTO(mapa, QStringLiteral("Escolha outro nome para --mapa-referencias"));
                  const Resultado resumo = rodaNoProcesso(com(c.o, [&](OpcoesLote& o) { o.resumoJson = saida; }));
                  ESPERA_CODIGO(resumo, 2);
                  ESPERA_TEXTO(resumo, QStringLiteral("Escolha outro nome para --resumo-json"));
