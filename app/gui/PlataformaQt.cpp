@@ -187,6 +187,22 @@ bool aplicaTema(QApplication& app, const QString& recurso)
     return true;
 }
 
+QSize espacoNaTela(const QWidget* janela)
+{
+    const QWidget* pai = janela->parentWidget() ? janela->parentWidget()->window() : janela;
+    const QScreen* tela = pai->screen() ? pai->screen() : QGuiApplication::primaryScreen();
+    if (!tela)
+        return QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    // A window manager's frame: a few pixels each side and a title bar.
+    return tela->availableGeometry().size() - QSize(16, 40);
+}
+
+void ajustaATela(QWidget* janela, QSize desejado)
+{
+    const QSize teto = espacoNaTela(janela);
+    janela->resize(desejado.boundedTo(teto).expandedTo(janela->minimumSizeHint().boundedTo(teto)));
+}
+
 QString familiaFonte()
 {
     // Ordered by how close their metrics come to Tahoma's at 11 pixels.

@@ -2,6 +2,7 @@
 #include "platform/Platform.h"
 #include "platform/QtEventPump.h"
 #include <QFont>
+#include <QSize>
 #include <QMessageBox>
 #include <QString>
 #include <memory>
@@ -50,6 +51,12 @@ QString pastaTraducoesQt();
 // texts and the titles are then the English ones. Call before creating any widget.
 bool instalaTraducao(QApplication& app, const QString& pasta = pastaTraducoesQt());
 bool traducaoInstalada();
+
+// Sizes a window for the screen it opens on (its parent's, else the primary one): the size it
+// asks for, but no larger than the screen's free part leaves once its frame is drawn around it.
+void ajustaATela(QWidget* janela, QSize desejado);
+// The room a window may take on that screen, frame and title bar set aside.
+QSize espacoNaTela(const QWidget* janela);
 
 // The window's font: Tahoma when the machine has it, otherwise the closest one it has.
 QString familiaFonte();

@@ -1,12 +1,14 @@
 #include "app/gui/UPrincipal.h"
 #include "app/salvaguarda/ConversaoProtegida.h"
 #include "app/salvaguarda/PendenciaDestino.h"
+#include "app/salvaguarda/PlanoConversao.h"
 #include "app/salvaguarda/PosseDestino.h"
 #include "app/ListaParametros.h"
 #include "app/ResumoConversao.h"
 #include "app/UClassesConversaoController.h"
 #include "app/verificacao/VerificacaoPrevia.h"
 #include "app/gui/PlataformaQt.h"
+#include "app/gui/TDialogoConfirmacao.h"
 #include "app/gui/TDialogoOrigem.h"
 #include "app/gui/TDialogoVerificacao.h"
 #include "app/gui/TBarraProgresso.h"
@@ -518,6 +520,9 @@ void TFPrincipal::btnConverterClick()
     // A source that refuses the login is asked about now, before anything is copied or written.
     if (controlador->usaPreenchedoresReais() && !resumo.grupos().empty() && !origemAcessivel())
         return;
+    // The last word before anything is copied or written: what will be emptied, and the copy.
+    if (!confirmaExecucao(TClassesConversaoController::escolhidos(MParams)))
+        return;
 
     // Declared first so that it runs last: the list and the controller are gone by then.
     struct Reabilita {
@@ -599,6 +604,27 @@ QString TFPrincipal::detalhesDaExecucao(const ResumoConversao& resumo, const TCo
     t.append(QStringLiteral("cópias antigas removidas: ") +
              (copiasRemovidas.isEmpty() ? QStringLiteral("nenhuma") : copiasRemovidas.join(QStringLiteral(", "))));
     return t.join(QLatin1Char('\n'));
+}
+
+bool TFPrincipal::confirmaExecucao(const QStringList& chaves)
+{
+    // The groups as their boxes call them.
+    const std::pair<QCheckBox*, const char*> caixas[] = {
+        {chkCLientes, "CLIENTES"},
+        {chkFornecedores, "FORNECEDORES"},
+        {chkGruposProdutos, "GRUPOSPRODUTOS"},
+        {chkClassificacaoFiscal, "CLASSIFICACAOFISCAL"},
+        {chkProdutos, "PRODUTOS"},
+    };
+    QStringList nomes;
+    for (const QString& chave : chaves)
+        for (const auto& [caixa, nome] : caixas)
+            if (chave == QLatin1String(nome))
+                nomes.append(caixa->text().remove(QLatin1Char('&')));
+    const PlanoConversao plano = PlanoConversao::le(ibdQuelvar, ibtTransacaoQuelvar, chaves, nomes);
+    TDialogoConfirmacao dialogo(plano, this);
+    const int resposta = confirmaConversao ? confirmaConversao(dialogo) : dialogo.exec();
+    return resposta == QDialog::Accepted;
 }
 
 bool TFPrincipal::pedeOrigem(const QString& motivo)

@@ -19,6 +19,7 @@ class ListaParametros;
 class TBarraProgresso;
 class TClassesConversaoController;
 class TConversaoProtegida;
+class TDialogoConfirmacao;
 class TDialogoOrigem;
 class TDialogoVerificacao;
 class ResumoConversao;
@@ -114,6 +115,8 @@ public:
     std::function<int(TDialogoOrigem&)> executaDialogoOrigem;
     // Shows the check's findings (exec() unless replaced).
     std::function<void(TDialogoVerificacao&)> mostraVerificacao;
+    // Asks before every run (its exec() unless replaced: tests answer for the operator).
+    std::function<int(TDialogoConfirmacao&)> confirmaConversao;
 
     static std::unique_ptr<QFileDialog> criaDialogoAbrir(QWidget* pai, const QString& pasta);
     static QString escolheArquivoPorDialogo(QWidget* pai, const QString& pasta);
@@ -138,6 +141,9 @@ private:
     // Connects to the source, asking for its settings while it refuses or cannot be reached;
     // false when the operator gave up.
     bool origemAcessivel();
+    // Shows what the run will empty and copy, and asks; true: go on. The file is attached only
+    // to count its rows, and let go before the question.
+    bool confirmaExecucao(const QStringList& chaves);
     // During a run: asks whether to stop it; yes requests the interruption.
     bool perguntaInterromper();
     // A close that had to wait for the end of a run or a check.

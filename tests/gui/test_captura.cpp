@@ -8,6 +8,7 @@
 #include "app/UClassesConversaoController.h"
 #include "app/gui/PlataformaQt.h"
 #include "app/gui/TBarraProgresso.h"
+#include "app/gui/TDialogoConfirmacao.h"
 #include "app/gui/TDialogoOrigem.h"
 #include "app/gui/TDialogoVerificacao.h"
 #include "app/gui/TRotuloProgresso.h"
@@ -63,6 +64,7 @@ TEST(WindowCapture, IdleAndDuringARun)
     {
         TFPrincipal janela;
         janela.escolheArquivo = [&](QWidget*, const QString&) { return arquivo.caminho; };
+        janela.confirmaConversao = [](TDialogoConfirmacao&) { return int(QDialog::Accepted); };
         janela.show();
         QCoreApplication::processEvents();
 
@@ -185,6 +187,16 @@ TEST(WindowCapture, LoginDialogCheckTableAndFinalBoxWithItsDetails)
         TFPrincipal janela;
         janela.scoBdOrigem.settings() = s.settings();
         janela.escolheArquivo = [&](QWidget*, const QString&) { return arquivo.caminho; };
+        // The question before the run, pictured as the operator sees it.
+        QStringList tabelasConfirmadas;
+        janela.confirmaConversao = [&](TDialogoConfirmacao& d) {
+            d.show();
+            QCoreApplication::processEvents();
+            guarda(d.grab().toImage(), QStringLiteral("dialogo-confirmacao.png"));
+            for (int i = 0; i < d.tblTabelas->rowCount(); ++i)
+                tabelasConfirmadas.append(d.tblTabelas->item(i, 0)->text());
+            return int(QDialog::Accepted);
+        };
         janela.show();
         janela.btnAbrir->click();
         janela.chkCLientes->setChecked(true);
@@ -236,6 +248,7 @@ TEST(WindowCapture, LoginDialogCheckTableAndFinalBoxWithItsDetails)
         fecha.start(10);
         janela.btnConverter->click();
         EXPECT_TRUE(detalhes.contains(QStringLiteral("CLIENTES"))) << detalhes.toStdString();
+        EXPECT_EQ(tabelasConfirmadas, QStringList({"CLIENTE", "GRUPROD", "PRODUTO", "COMPPROD"}));
         janela.ibdQuelvar.disconnect();
     }
     Platform::setEvents(nullptr);
@@ -297,6 +310,7 @@ TEST(WindowCapture, NoGroupEachRefusedTargetAndAStoppedRun)
         TFPrincipal janela;
         QString escolhido = arquivo.caminho;
         janela.escolheArquivo = [&](QWidget*, const QString&) { return escolhido; };
+        janela.confirmaConversao = [](TDialogoConfirmacao&) { return int(QDialog::Accepted); };
         janela.show();
         janela.btnAbrir->click();
         QCoreApplication::processEvents();

@@ -9,6 +9,7 @@
 #include "app/UClassesConversaoController.h"
 #include "app/gui/PlataformaQt.h"
 #include "app/gui/TBarraProgresso.h"
+#include "app/gui/TDialogoConfirmacao.h"
 #include "app/gui/TFigura.h"
 #include "app/gui/TRotuloProgresso.h"
 #include "app/gui/UPrincipal.h"
@@ -32,6 +33,9 @@
 #include <QTest>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <QTimer>
+#include <QFileInfo>
+#include <QTableWidget>
 
 namespace {
 const QString kAvisoCaminho = QStringLiteral("O caminho do banco de dados está vazio!");
@@ -100,6 +104,8 @@ protected:
     QString resposta;              // what the file dialog answers; empty: cancelled
     QStringList pastasPedidas;
     QStringList gruposChamados;
+    std::vector<PlanoConversao> confirmacoes;  // what each confirmation showed
+    int respostaConfirmacao = QDialog::Accepted;
 
     void SetUp() override
     {
@@ -107,6 +113,10 @@ protected:
         janela.escolheArquivo = [this](QWidget*, const QString& pasta) {
             pastasPedidas.append(pasta);
             return resposta;
+        };
+        janela.confirmaConversao = [this](TDialogoConfirmacao& d) {
+            confirmacoes.push_back(d.plano());
+            return respostaConfirmacao;
         };
     }
     void abre(const QString& caminho)
@@ -1020,4 +1030,123 @@ TEST(WindowCheck, TheTrialsLabelSaysVerificandoNotConvertendo)
     };
     for (const auto& [dado, mostrado] : casos)
         EXPECT_EQ(TFPrincipal::rotuloDaVerificacao(dado), mostrado) << dado.toStdString();
+}
+
+// Before every run the window says what it will do and waits: the file, the groups, each table
+// it will empty with the rows it holds now, and where the copy goes. Until the answer the file
+// is not held (another program reads it), no copy or marker exists and nothing is written;
+// "Cancelar" leaves everything as it was, "Converter" runs.
+TEST_F(MainWindow, ConverterAsksFirstAndNothingIsTouchedUntilTheAnswer)
+{
+    ArquivoDestino arquivo(QStringLiteral("QUELVAR.FB"));
+    insereCliente(arquivo.caminho, QStringLiteral("ANTERIOR"));
+    abre(arquivo.caminho);
+    janela.chkProdutos->setChecked(true);
+    janela.chkCLientes->setChecked(true);
+    usaPreenchedores(1, {});
+    for (const bool converte : {false, true}) {
+        SCOPED_TRACE(converte ? "Converter" : "Cancelar");
+        mensagens.list.clear();
+        gruposChamados.clear();
+        struct {
+            QString arquivo, grupos, copia, clientes;
+            QStringList linhas, sobras;
+            bool presa = true, lidaPorOutro = false, habilitada = false;
+        } visto;
+        janela.confirmaConversao = [&](TDialogoConfirmacao& d) {
+            visto.arquivo = d.lblArquivo->text();
+            visto.grupos = d.lblGrupos->text();
+            visto.copia = d.lblCopia->text();
+            for (int i = 0; i < d.tblTabelas->rowCount(); ++i)
+                visto.linhas.append(QStringList({d.tblTabelas->item(i, 0)->text(), d.tblTabelas->item(i, 1)->text(),
+                                                 d.tblTabelas->item(i, 2)->text()})
+                                        .join(QLatin1Char('|')));
+            visto.presa = janela.ibdQuelvar.connected();
+            visto.lidaPorOutro = leEmOutroProcesso(arquivo.caminho).leu;
+            visto.sobras = QDir(arquivo.pasta()).entryList({QStringLiteral("QUELVAR.FB.*")}, QDir::Files);
+            visto.clientes = arquivo.valor(QStringLiteral("SELECT LIST(TRIM(NOME)) AS N FROM CLIENTE"));
+            visto.habilitada = janela.btnConverter->isEnabled() && !janela.emConversao();
+            return converte ? int(QDialog::Accepted) : int(QDialog::Rejected);
+        };
+        janela.btnConverter->click();
+
+        EXPECT_EQ(visto.arquivo, arquivo.caminho);
+        EXPECT_EQ(visto.grupos, QStringLiteral("Clientes, Produtos"));
+        EXPECT_EQ(visto.linhas, QStringList({"CLIENTE|Clientes|1 linha", "PRODUTO|Produtos|nenhuma linha",
+                                             "COMPPROD|Produtos|nenhuma linha"}));
+        EXPECT_TRUE(visto.copia.contains(QFileInfo(arquivo.caminho).canonicalPath() +
+                                         QStringLiteral("/QUELVAR.FB.copia-AAAAMMDD-HHMMSS")))
+            << visto.copia.toStdString();
+        EXPECT_FALSE(visto.presa) << "counted and let go before the question";
+        EXPECT_TRUE(visto.lidaPorOutro);
+        EXPECT_TRUE(visto.sobras.isEmpty()) << visto.sobras.join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(visto.clientes, QStringLiteral("ANTERIOR"));
+        EXPECT_TRUE(visto.habilitada) << "no run has begun while the question waits";
+        if (converte) {
+            EXPECT_EQ(gruposChamados, QStringList({"CLIENTES", "PRODUTOS"}));
+            ASSERT_EQ(mensagens.list.size(), 1u);
+            EXPECT_EQ(primeiraLinha(mensagens.list[0].text), kSucesso);
+        } else {
+            EXPECT_TRUE(gruposChamados.isEmpty());
+            EXPECT_TRUE(mensagens.list.empty());
+            EXPECT_TRUE(QDir(arquivo.pasta()).entryList({QStringLiteral("QUELVAR.FB.*")}, QDir::Files).isEmpty());
+            EXPECT_EQ(arquivo.valor(QStringLiteral("SELECT LIST(TRIM(NOME)) AS N FROM CLIENTE")), QStringLiteral("ANTERIOR"));
+            EXPECT_EQ(estadoDe(janela), kHabilitados);
+            EXPECT_FALSE(janela.ibdQuelvar.connected());
+        }
+    }
+}
+
+// The question itself, answered by keyboard: the focus is on "Converter", Enter presses it, Esc
+// is "Cancelar"; Tab walks both buttons and the table, and leaves the table again.
+TEST_F(MainWindow, TheConfirmationAnswersEnterAndEscAndTabReachesItsButtons)
+{
+    ArquivoDestino arquivo;
+    janela.show();
+    abre(arquivo.caminho);
+    janela.chkGruposProdutos->setChecked(true);
+    usaPreenchedores(1, {});
+    struct Caso {
+        Qt::Key tecla;
+        bool converte;
+    } casos[] = {{Qt::Key_Escape, false}, {Qt::Key_Return, true}, {Qt::Key_Enter, true}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.tecla);
+        mensagens.list.clear();
+        gruposChamados.clear();
+        QStringList tabulacao;
+        QString focoInicial;
+        janela.confirmaConversao = [&](TDialogoConfirmacao& d) {
+            QTimer::singleShot(0, &d, [&] {
+                QApplication::setActiveWindow(&d);
+                QCoreApplication::processEvents();
+                if (!QApplication::focusWidget()) {
+                    ADD_FAILURE() << "no focus in the confirmation";
+                    d.reject();
+                    return;
+                }
+                focoInicial = QApplication::focusWidget()->objectName();
+                for (int i = 0; i < 3; ++i) {
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                    tabulacao.append(QApplication::focusWidget()->objectName());
+                }
+                QTest::keyClick(QApplication::focusWidget(), c.tecla);
+            });
+            return d.exec();
+        };
+        janela.btnConverter->click();
+        EXPECT_EQ(focoInicial, QStringLiteral("btnConverter"));
+        EXPECT_EQ(tabulacao, QStringList({"btnCancelar", "tblTabelas", "btnConverter"}));
+        EXPECT_EQ(gruposChamados.size(), c.converte ? 1 : 0);
+        EXPECT_EQ(mensagens.list.size(), c.converte ? 1u : 0u);
+    }
+}
+
+TEST(WindowConfirmation, RowCountsReadAsWords)
+{
+    const std::pair<qint64, const char*> casos[] = {
+        {0, "nenhuma linha"}, {1, "1 linha"}, {2, "2 linhas"}, {1234567, "1.234.567 linhas"}, {-1, "? (tabela ausente)"},
+    };
+    for (const auto& [linhas, texto] : casos)
+        EXPECT_EQ(PlanoConversao::textoLinhas(linhas), QString::fromUtf8(texto)) << linhas;
 }

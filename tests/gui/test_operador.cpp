@@ -11,6 +11,7 @@
 #include "app/verificacao/VerificacaoPrevia.h"
 #include "app/gui/PlataformaQt.h"
 #include "app/gui/TBarraProgresso.h"
+#include "app/gui/TDialogoConfirmacao.h"
 #include "app/gui/TDialogoOrigem.h"
 #include "app/gui/TDialogoVerificacao.h"
 #include "app/gui/TRotuloProgresso.h"
@@ -114,6 +115,7 @@ protected:
         t.db.disconnect();  // the window attaches by itself
         janela.scoBdOrigem.settings() = s.settings();
         janela.escolheArquivo = [this](QWidget*, const QString&) { return t.path(); };
+        janela.confirmaConversao = [](TDialogoConfirmacao&) { return int(QDialog::Accepted); };
     }
     void TearDown() override
     {
@@ -297,6 +299,7 @@ TEST_F(Operador, CloseBoxMidRunAnsweredYesRestoresTheTargetExactlyAndNoLetsTheRu
         TFPrincipal j;
         j.scoBdOrigem.settings() = s.settings();
         j.escolheArquivo = [&](QWidget*, const QString&) { return alvo.path(); };
+        j.confirmaConversao = [](TDialogoConfirmacao&) { return int(QDialog::Accepted); };
         j.show();
         j.btnAbrir->click();
         for (QCheckBox* c : {j.chkCLientes, j.chkFornecedores, j.chkProdutos, j.chkGruposProdutos, j.chkClassificacaoFiscal})
