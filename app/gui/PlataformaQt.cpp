@@ -13,6 +13,7 @@
 #include <QTextEdit>
 #include <QTranslator>
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 QTranslator& tradutorQt()
@@ -22,8 +23,23 @@ QTranslator& tradutorQt()
 }
 bool g_traducaoInstalada = false;
 
+bool g_semJanela = false;
+
+void escreveSemJanela(QMessageBox::Icon tipo, const QString& texto, const QString& detalhes = QString())
+{
+    QString t = TMensagensQt::tituloPadrao(tipo) + QStringLiteral(": ") + TMensagensQt::textoExibido(texto);
+    if (!detalhes.isEmpty())
+        t += QLatin1Char('\n') + VisibleText::escape(detalhes);
+    fprintf(stderr, "%s\n", t.toLocal8Bit().constData());
+    fflush(stderr);
+}
+
 void mostra(QMessageBox::Icon tipo, const QString& texto)
 {
+    if (g_semJanela) {
+        escreveSemJanela(tipo, texto);
+        return;
+    }
     TMensagensQt::criaCaixa(tipo, texto, QApplication::activeWindow())->exec();
 }
 }  // namespace
@@ -88,6 +104,10 @@ void TMensagensQt::withDetails(Kind kind, const QString& text, const QString& de
     const QMessageBox::Icon tipo = kind == Kind::Error     ? QMessageBox::Critical
                                    : kind == Kind::Warning ? QMessageBox::Warning
                                                            : QMessageBox::Information;
+    if (g_semJanela) {
+        escreveSemJanela(tipo, text, details);
+        return;
+    }
     criaCaixaComDetalhes(tipo, text, details, QApplication::activeWindow())->exec();
 }
 
@@ -127,8 +147,22 @@ std::unique_ptr<QMessageBox> TMensagensQt::criaCaixaComDetalhes(QMessageBox::Ico
     return caixa;
 }
 
+void TMensagensQt::semJanela(bool sim)
+{
+    g_semJanela = sim;
+}
+
+bool TMensagensQt::semJanela()
+{
+    return g_semJanela;
+}
+
 bool TMensagensQt::question(const QString& text)
 {
+    if (g_semJanela) {
+        escreveSemJanela(QMessageBox::Question, text);
+        return false;
+    }
     return criaCaixa(QMessageBox::Question, text, QApplication::activeWindow())->exec() ==
            QMessageBox::Yes;
 }

@@ -31,6 +31,11 @@ public:
                                                   QWidget* pai = nullptr);
     // The standard title of a kind, in the language of Qt's own texts.
     static QString tituloPadrao(QMessageBox::Icon tipo);
+    // The window is gone (destroyed from outside, the session ending): a box would come up over
+    // nothing and wait for nobody. Meanwhile the texts go to standard error, details included,
+    // and a question answers no.
+    static void semJanela(bool sim);
+    static bool semJanela();
 };
 
 // Makes the pictures and the theme of the resource file reachable (the GUI is a static library).

@@ -126,9 +126,13 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* objeto, QEvent* event) override;
 
 private:
     void criaControles();
+    // Rows and columns in the form's reading order: the window grows and shrinks with them.
+    void montaLayout();
     void defineOrdemFoco();
     // The program's default error display for what a handler raises.
     void executaProtegido(const std::function<void()>& acao);
@@ -148,14 +152,20 @@ private:
     bool perguntaInterromper();
     // A close that had to wait for the end of a run or a check.
     void fechaSePedido();
-    // The native window was destroyed from outside.
+    // The window ends without the operator's "Sair": its native window destroyed from outside,
+    // or the session ending. A run or a check in progress stops at once, as after a "Sim" to
+    // the close box's question (the target is put back); the dialogs up are closed, the
+    // closing message goes to standard error, and the program ends.
     void janelaDestruida();
+    // Closes the dialogs and boxes up over the window (each as its Esc would).
+    void fechaDialogos();
 
     Ocupacao m_ocupacao = Ocupacao::Livre;
     bool m_perguntando = false;
     bool m_fechaAoTerminar = false;
     bool m_interrompidaPelaTecla = false;
     bool m_janelaDestruida = false;
+    bool m_destruindo = false;  // the window's own end: its native window goes with it
     std::unique_ptr<QAbstractNativeEventFilter> m_destruicaoNativa;
     QString m_detalhes;
 };

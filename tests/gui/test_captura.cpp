@@ -99,7 +99,7 @@ TEST(WindowCapture, IdleAndDuringARun)
         guarda(convertendo, QStringLiteral("janela-convertendo.png"));
         EXPECT_EQ(rotulo, QStringLiteral("Convertendo Clientes - Registro 120 de 340"));
         EXPECT_EQ(percentual, 35);  // 119 rows done of 340
-        EXPECT_EQ(colunasCheias(convertendo, *janela.Barra), 609 * 35 / 100);
+        EXPECT_EQ(colunasCheias(convertendo, *janela.Barra), (janela.Barra->width() - 2) * 35 / 100);
 
         ASSERT_EQ(mensagens.list.size(), 1u);
         EXPECT_EQ(mensagens.list[0].text.section(QChar(13), 0, 0), QStringLiteral("Conversão concluída com sucesso!"));
