@@ -1,6 +1,8 @@
 #include "app/gui/PlataformaQt.h"
 #include "common/VisibleText.h"
+#include <QAbstractButton>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFontDatabase>
@@ -24,6 +26,19 @@ QTranslator& tradutorQt()
 bool g_traducaoInstalada = false;
 
 bool g_semJanela = false;
+
+// "&" before the caption's first letter, unless it has its mnemonic already.
+void comMnemonico(QAbstractButton* b)
+{
+    const QString t = b->text();
+    if (t.contains(QLatin1Char('&')))
+        return;
+    for (qsizetype i = 0; i < t.size(); ++i)
+        if (t[i].isLetter()) {
+            b->setText(t.left(i) + QLatin1Char('&') + t.mid(i));
+            return;
+        }
+}
 
 void escreveSemJanela(QMessageBox::Icon tipo, const QString& texto, const QString& detalhes = QString())
 {
@@ -118,6 +133,13 @@ std::unique_ptr<QMessageBox> TMensagensQt::criaCaixaComDetalhes(QMessageBox::Ico
     if (detalhes.isEmpty())
         return caixa;
     caixa->setDetailedText(detalhes);
+    // Every button by Alt and its letter; the details button gets its letter back each time
+    // the box renames it ("Mostrar detalhes…", "Ocultar detalhes…").
+    for (QAbstractButton* b : caixa->buttons())
+        comMnemonico(b);
+    // The box renames the button from its button row's click: this comes after that.
+    if (auto* fila = caixa->findChild<QDialogButtonBox*>())
+        QObject::connect(fila, &QDialogButtonBox::clicked, caixa.get(), [](QAbstractButton* b) { comMnemonico(b); });
     // The summary is a table: its columns line up only in a fixed-width font.
     QFont fixa = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     fixa.setPixelSize(11);

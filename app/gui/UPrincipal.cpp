@@ -320,13 +320,19 @@ void TFPrincipal::criaControles()
     lblOrigem->setObjectName(QStringLiteral("lblOrigem"));
     lblOrigem->setFont(fontePadrao(11, true));
 
-    connect(btnAbrir, &QPushButton::clicked, this, [this] { executaProtegido([this] { btnAbrirClick(); }); });
-    connect(btnConverter, &QPushButton::clicked, this,
-            [this] { executaProtegido([this] { btnConverterClick(); }); });
-    connect(btnSair, &QPushButton::clicked, this, [this] { executaProtegido([this] { btnSairClick(); }); });
-    connect(btnOrigem, &QPushButton::clicked, this, [this] { executaProtegido([this] { btnOrigemClick(); }); });
-    connect(btnVerificar, &QPushButton::clicked, this,
-            [this] { executaProtegido([this] { btnVerificarClick(); }); });
+    // After the handler, the focus goes back to the button that was pressed: a run switches
+    // the buttons off, and the focus would be left on whatever took it meanwhile.
+    const std::pair<QPushButton*, void (TFPrincipal::*)()> botoes[] = {
+        {btnAbrir, &TFPrincipal::btnAbrirClick},         {btnConverter, &TFPrincipal::btnConverterClick},
+        {btnSair, &TFPrincipal::btnSairClick},           {btnOrigem, &TFPrincipal::btnOrigemClick},
+        {btnVerificar, &TFPrincipal::btnVerificarClick},
+    };
+    for (const auto& [botao, acao] : botoes)
+        connect(botao, &QPushButton::clicked, this, [this, botao, acao] {
+            executaProtegido([this, acao] { (this->*acao)(); });
+            if (isVisible() && botao->isEnabled())
+                botao->setFocus(Qt::OtherFocusReason);
+        });
 }
 
 void TFPrincipal::montaLayout()
@@ -816,6 +822,7 @@ void TFPrincipal::btnVerificarClick()
     } reabilita{this};
     m_ocupacao = Ocupacao::Verificando;
     m_fechaAoTerminar = false;
+    m_interrompidaPelaTecla = false;
     DesabilitaBotoes();
     // The check reads a copy of the file: the idle window holds no attachment that could be
     // in the copy's way.
@@ -833,6 +840,9 @@ void TFPrincipal::btnVerificarClick()
     // A signal to end the program came during the check: what it found so far is no verdict,
     // and the window closes as soon as the signal's notice is read.
     if (saida == VerificacaoPrevia::kInterrompida) {
+        // Stopped by Esc: the window stays, and the request must not close it afterwards.
+        if (m_interrompidaPelaTecla)
+            Interrupcao::limpa();
         fechaSePedido();
         return;
     }
@@ -874,15 +884,22 @@ const QString& TFPrincipal::textoPerguntaInterromper()
     return t;
 }
 
+const QString& TFPrincipal::textoPerguntaInterromperVerificacao()
+{
+    static const QString t = QStringLiteral("Interromper a verificação? Nada foi gravado no destino.");
+    return t;
+}
+
 bool TFPrincipal::perguntaInterromper()
 {
     // Asked once at a time; the run waits on the question, between two rows.
     if (m_perguntando || Interrupcao::pedida())
         return false;
     m_perguntando = true;
-    const bool sim = Platform::messages().question(textoPerguntaInterromper());
+    const bool sim = Platform::messages().question(emVerificacao() ? textoPerguntaInterromperVerificacao()
+                                                                   : textoPerguntaInterromper());
     m_perguntando = false;
-    if (sim && emConversao())
+    if (sim && m_ocupacao != Ocupacao::Livre)
         Interrupcao::pede(SIGINT);
     return sim;
 }
@@ -903,8 +920,8 @@ void TFPrincipal::fechaSePedido()
 
 void TFPrincipal::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Escape && emConversao()) {
-        // Esc stops the run only: the window stays for another one.
+    if (event->key() == Qt::Key_Escape && m_ocupacao != Ocupacao::Livre) {
+        // Esc stops the run or the check only: the window stays for another one.
         if (perguntaInterromper())
             m_interrompidaPelaTecla = true;
         event->accept();

@@ -105,6 +105,7 @@ public:
     static QString detalhesDaExecucao(const ResumoConversao& resumo, const TConversaoProtegida& protegida,
                                       double segundos, const QStringList& copiasRemovidas);
     static const QString& textoPerguntaInterromper();
+    static const QString& textoPerguntaInterromperVerificacao();
 
     // Chooses the target file, starting in the given folder; empty when cancelled. The file
     // dialog unless replaced (tests answer without a modal dialog).

@@ -10,6 +10,8 @@
 #include "app/gui/PlataformaQt.h"
 #include "app/gui/TBarraProgresso.h"
 #include "app/gui/TDialogoConfirmacao.h"
+#include "app/gui/TDialogoOrigem.h"
+#include "app/gui/TDialogoVerificacao.h"
 #include "app/gui/TFigura.h"
 #include "app/gui/TRotuloProgresso.h"
 #include "app/gui/UPrincipal.h"
@@ -34,6 +36,7 @@
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QTimer>
+#include <QSet>
 #include <QTemporaryFile>
 #include <unistd.h>
 #include <QWindow>
@@ -1304,4 +1307,86 @@ TEST_F(MainWindow, AWindowDestroyedByTheWindowSystemStopsTheRunRestoresTheTarget
         EXPECT_FALSE(QFile::exists(CopiaDestino::caminhoMarca(arquivo.caminho)));
     }
     Interrupcao::limpa();
+}
+
+// Every dialog by keyboard alone: every button has its Alt letter, and Tab, from the focus the
+// dialog opens with, reaches every button (a table lets Tab leave it) and comes round again.
+TEST(WindowKeyboard, TabReachesEveryButtonOfEveryDialogAndEachHasItsLetter)
+{
+    RecordingMessages mensagens;
+    TFPrincipal janela;
+    janela.show();
+    PlanoConversao plano;
+    plano.destino = QStringLiteral("/dados/QUELVAR.FB");
+    plano.grupos = QStringList({"Clientes", "Produtos"});
+    plano.tabelas = {{"Clientes", "CLIENTE", 3}, {"Produtos", "PRODUTO", 0}, {"Produtos", "COMPPROD", 0}};
+    plano.modeloCopia = QStringLiteral("/dados/QUELVAR.FB.copia-AAAAMMDD-HHMMSS");
+    std::vector<Achado> achados;
+    for (int i = 1; i <= 30; ++i)
+        achados.push_back({i == 1, QStringLiteral("origem"), QStringLiteral("TBCLIENTES"), QStringLiteral("CPF"),
+                           QStringLiteral("CPF com dígito verificador errado"), QString::number(i), QStringLiteral("123"),
+                           QString(), QString()});
+    TDialogoConfirmacao confirmacao(plano, &janela);
+    TDialogoOrigem origem(janela.scoBdOrigem.settings(), QString(), &janela);
+    TDialogoVerificacao verificacao(achados, &janela);
+    std::unique_ptr<QMessageBox> final_ = TMensagensQt::criaCaixaComDetalhes(
+        QMessageBox::Information, QStringLiteral("Conversão concluída com sucesso!"), QStringLiteral("resumo"), &janela);
+    QWidget* const dialogos[] = {&confirmacao, &origem, &verificacao, final_.get()};
+    for (QWidget* d : dialogos) {
+        SCOPED_TRACE(qPrintable(d->objectName().isEmpty() ? d->metaObject()->className() : d->objectName()));
+        d->show();
+        QApplication::setActiveWindow(d);
+        QCoreApplication::processEvents();
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        EXPECT_EQ(QApplication::focusWidget()->window(), d) << "the dialog opens with the focus in it";
+        QSet<QAbstractButton*> faltam;
+        for (QAbstractButton* b : d->findChildren<QAbstractButton*>())
+            if (b->isVisible() && b->focusPolicy() & Qt::TabFocus) {
+                faltam.insert(b);
+                EXPECT_TRUE(b->text().contains(QLatin1Char('&'))) << b->text().toStdString() << ": no Alt letter";
+            }
+        EXPECT_FALSE(faltam.isEmpty());
+        for (int i = 0; i < 40 && !faltam.isEmpty(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            faltam.remove(qobject_cast<QAbstractButton*>(QApplication::focusWidget()));
+        }
+        QStringList nomes;
+        for (QAbstractButton* b : faltam)
+            nomes.append(b->text());
+        EXPECT_TRUE(faltam.isEmpty()) << "Tab never reached " << nomes.join(QStringLiteral(", ")).toStdString();
+        d->hide();
+    }
+    // The details' button keeps its letter after it was pressed (the box renames it).
+    final_->show();
+    for (QAbstractButton* b : final_->buttons())
+        if (final_->buttonRole(b) == QMessageBox::ActionRole) {
+            b->click();
+            EXPECT_TRUE(b->text().contains(QLatin1Char('&'))) << b->text().toStdString();
+        }
+    // The check's dialog no larger than the screen it opens on.
+    const QSize tela = janela.screen()->availableGeometry().size();
+    EXPECT_LE(verificacao.width(), tela.width());
+    EXPECT_LE(verificacao.height(), tela.height());
+}
+
+// After a run or a dialog, the focus is back on the button that was pressed, not on whatever
+// took it while the buttons were off.
+TEST_F(MainWindow, TheFocusGoesBackToTheButtonThatWasPressed)
+{
+    ArquivoDestino arquivo;
+    janela.show();
+    QApplication::setActiveWindow(&janela);
+    QCoreApplication::processEvents();
+    resposta = arquivo.caminho;
+    janela.btnAbrir->setFocus();
+    QTest::keyClick(janela.btnAbrir, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), janela.btnAbrir);
+    janela.chkCLientes->setChecked(true);
+    usaPreenchedores(3, {});
+    janela.btnConverter->setFocus();
+    QTest::keyClick(janela.btnConverter, Qt::Key_Return);
+    ASSERT_EQ(mensagens.list.size(), 1u);
+    EXPECT_EQ(primeiraLinha(mensagens.list[0].text), kSucesso);
+    EXPECT_EQ(QApplication::focusWidget(), janela.btnConverter)
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
 }

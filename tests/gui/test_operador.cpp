@@ -376,6 +376,33 @@ TEST_F(Operador, EscMidRunAnsweredYesStopsTheRunAndKeepsTheWindow)
     EXPECT_EQ(conteudo().at(QStringLiteral("CLIENTE")).size(), 1u) << "the earlier customer is back";
 }
 
+// Esc during "Verificar" asks too, in the check's words; a yes stops the check with no verdict
+// (no findings table) and the window stays, ready for another one.
+TEST_F(Operador, EscDuringTheCheckAskedYesStopsItWithNoVerdictAndKeepsTheWindow)
+{
+    janela.show();
+    janela.btnAbrir->click();
+    marcaTodos();
+    mensagens.resposta = true;
+    bool mostrou = false;
+    janela.mostraVerificacao = [&](TDialogoVerificacao&) { mostrou = true; };
+    // Pressed at the check's first pass of the window's events.
+    QTimer::singleShot(0, &janela, [&] {
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(&janela, &esc);
+    });
+    janela.btnVerificar->click();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(mensagens.perguntas.size(), 1);
+    EXPECT_EQ(mensagens.perguntas[0], QStringLiteral("Interromper a verificação? Nada foi gravado no destino."));
+    EXPECT_FALSE(mostrou) << "what a stopped check found is no verdict";
+    EXPECT_TRUE(mensagens.list.empty());
+    EXPECT_TRUE(janela.isVisible());
+    EXPECT_FALSE(janela.emVerificacao());
+    EXPECT_TRUE(janela.btnVerificar->isEnabled());
+    EXPECT_FALSE(Interrupcao::pedida()) << "the request would close the window afterwards";
+}
+
 // A source table another program keeps locked: the run waits for the server's answer to the
 // products' statements. The window still answers meanwhile, as the program sets it up; its
 // close box asks, and a yes ends the wait within seconds and restores the target.
