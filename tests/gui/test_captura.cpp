@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QThread>
+#include <QScreen>
 #include <QTimer>
 
 namespace {
@@ -363,5 +364,51 @@ TEST(WindowCapture, NoGroupEachRefusedTargetAndAStoppedRun)
     Interrupcao::limpa();
     Platform::setEvents(nullptr);
     Platform::setMessages(nullptr);
+    qApp->setStyleSheet(QString());
+}
+
+// The window as the screen shows it, frame and all (scripts/screenshot runs this under Xvfb at
+// 1024 × 600, 1280 × 900 and at scale 2, with a window manager): it opens whole on the screen,
+// and the run's confirmation over it. Only with OSTREVO_CAPTURA_TELA set (the picture's name).
+TEST(WindowCapture, OnItsScreenWithTheConfirmation)
+{
+    const QString nome = qEnvironmentVariable("OSTREVO_CAPTURA_TELA");
+    if (nome.isEmpty())
+        GTEST_SKIP() << "OSTREVO_CAPTURA_TELA not set";
+    RecordingMessages mensagens;
+    ASSERT_TRUE(instalaTraducao(*qApp));
+    ASSERT_TRUE(aplicaTema(*qApp));
+    qApp->setFont(fontePadrao());
+    ArquivoDestino arquivo(QStringLiteral("QUELVAR.FB"));
+    {
+        TFPrincipal janela;
+        janela.escolheArquivo = [&](QWidget*, const QString&) { return arquivo.caminho; };
+        janela.show();
+        janela.btnAbrir->click();
+        janela.chkCLientes->setChecked(true);
+        janela.chkProdutos->setChecked(true);
+        const auto espera = [] {
+            QElapsedTimer relogio;
+            relogio.start();
+            while (relogio.elapsed() < 1500) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+                QThread::msleep(20);
+            }
+        };
+        espera();
+        QScreen* tela = janela.screen();
+        guarda(tela->grabWindow(0).toImage(), nome + QStringLiteral(".png"));
+        const QRect livre = tela->availableGeometry();
+        EXPECT_TRUE(livre.contains(janela.frameGeometry())) << "the window runs off its screen";
+        janela.confirmaConversao = [&](TDialogoConfirmacao& d) {
+            d.show();
+            espera();
+            guarda(tela->grabWindow(0).toImage(), nome + QStringLiteral("-confirmacao.png"));
+            EXPECT_TRUE(livre.contains(d.frameGeometry())) << "the confirmation runs off its screen";
+            return int(QDialog::Rejected);
+        };
+        janela.btnConverter->click();
+        janela.ibdQuelvar.disconnect();
+    }
     qApp->setStyleSheet(QString());
 }
