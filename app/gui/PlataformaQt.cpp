@@ -159,12 +159,16 @@ std::unique_ptr<QMessageBox> TMensagensQt::criaCaixaComDetalhes(QMessageBox::Ico
         texto->setMinimumHeight(std::min(medidas.lineSpacing() * static_cast<int>(linhas.size()) + folga, teto));
     }
     // A message box sizes itself by its short text; the widest line of the details sets
-    // its width instead, so that the table is read without scrolling sideways.
+    // its width instead, so that the table is read without scrolling sideways, as far as the
+    // screen it opens on allows (at scale 2 a 1024-pixel screen is 512 wide).
+    const QScreen* telaDaCaixa = pai && pai->screen() ? pai->screen() : QGuiApplication::primaryScreen();
+    const int larguraTela = telaDaCaixa ? telaDaCaixa->availableGeometry().width() - 120 : 1000;
     int largura = 0;
     for (const QString& linha : linhas)
         largura = std::max(largura, medidas.horizontalAdvance(linha));
     if (auto* grade = qobject_cast<QGridLayout*>(caixa->layout()))
-        grade->addItem(new QSpacerItem(std::min(largura + 60, 1000), 0, QSizePolicy::Minimum, QSizePolicy::Expanding),
+        grade->addItem(new QSpacerItem(std::min({largura + 60, 1000, larguraTela}), 0, QSizePolicy::Minimum,
+                                       QSizePolicy::Expanding),
                        grade->rowCount(), 0, 1, grade->columnCount());
     return caixa;
 }
