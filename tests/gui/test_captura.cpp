@@ -400,6 +400,12 @@ TEST(WindowCapture, OnItsScreenWithTheConfirmation)
         guarda(tela->grabWindow(0).toImage(), nome + QStringLiteral(".png"));
         const QRect livre = tela->availableGeometry();
         EXPECT_TRUE(livre.contains(janela.frameGeometry())) << "the window runs off its screen";
+        // No source here: the question comes before any, and "Cancelar" ends it.
+        janela.criaControlador = [] {
+            return std::make_unique<TClassesConversaoController>([](const QString&) {
+                return std::make_unique<PreenchedorDeTeste>(QStringLiteral("Convertendo "), 0, nullptr);
+            });
+        };
         janela.confirmaConversao = [&](TDialogoConfirmacao& d) {
             d.show();
             espera();

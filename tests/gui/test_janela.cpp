@@ -1390,3 +1390,15 @@ TEST_F(MainWindow, TheFocusGoesBackToTheButtonThatWasPressed)
     EXPECT_EQ(QApplication::focusWidget(), janela.btnConverter)
         << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
 }
+
+// A summary with a long line widens the closing box only as far as its screen allows.
+TEST(WindowMessages, TheDetailsBoxIsNoWiderThanItsScreen)
+{
+    const QString linha = QStringLiteral("PRODUTOS  TBESTOQUE  ") + QString(400, QLatin1Char('x'));
+    std::unique_ptr<QMessageBox> caixa = TMensagensQt::criaCaixaComDetalhes(
+        QMessageBox::Information, QStringLiteral("Conversão concluída com sucesso!"), linha);
+    caixa->show();
+    QCoreApplication::processEvents();
+    EXPECT_LE(caixa->frameGeometry().width(), caixa->screen()->availableGeometry().width());
+    caixa->close();
+}
