@@ -1,6 +1,6 @@
 #include "app/gui/TDialogoConfirmacao.h"
 #include "app/gui/PlataformaQt.h"
-#include <QFormLayout>
+#include <utility>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -81,10 +81,18 @@ TDialogoConfirmacao::TDialogoConfirmacao(const PlanoConversao& plano, QWidget* p
     connect(btnConverter, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnCancelar, &QPushButton::clicked, this, &QDialog::reject);
 
-    auto* formulario = new QFormLayout;
-    formulario->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
-    formulario->addRow(QStringLiteral("Arquivo:"), lblArquivo);
-    formulario->addRow(QStringLiteral("Grupos:"), lblGrupos);
+    // Each on a row of its own, the caption before it: a long path wraps whole (in a form's
+    // field it was cut after its first line).
+    auto* formulario = new QVBoxLayout;
+    for (const auto& [titulo, valor] : {std::pair{QStringLiteral("Arquivo:"), lblArquivo},
+                                        std::pair{QStringLiteral("Grupos:"), lblGrupos}}) {
+        auto* linha = new QHBoxLayout;
+        auto* legenda = new QLabel(titulo, this);
+        legenda->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        linha->addWidget(legenda, 0, Qt::AlignTop);
+        linha->addWidget(valor, 1);
+        formulario->addLayout(linha);
+    }
     auto* linhaBotoes = new QHBoxLayout;
     linhaBotoes->addStretch();
     linhaBotoes->addWidget(btnConverter);
