@@ -12,6 +12,7 @@
 #include "platform/InstalacaoPlataforma.h"
 #include "common/AppError.h"
 #include "common/Version.h"
+#include "common/VisibleText.h"
 #include "entities/GruposConversao.h"
 #include "db/SourceConnection.h"
 #include "db/SourceQuery.h"
@@ -21,6 +22,7 @@
 #include "platform/QtEventPump.h"
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -168,16 +170,22 @@ std::optional<int> ExecucaoLote::resolvePendente(ProgressoTerminal& progresso)
         try {
             copia = pendencia.restaura();
         } catch (const AppError& e) {
+            // The copy's own text names it; where it lies is said only when it is there.
+            const QString& c = pendencia.marca()->copia;
             progresso.error(QStringLiteral("O destino NÃO foi restaurado: ") + e.message() +
-                            QStringLiteral(" A cópia de antes da conversão está em %1.").arg(pendencia.marca()->copia));
+                            (QFileInfo::exists(c) && !e.message().contains(c)
+                                 ? QStringLiteral(" A cópia de antes da conversão está em %1.").arg(c)
+                                 : QString()));
             return 3;
         }
+        if (const QString aLado = pendencia.textoPostoDeLado(); !aLado.isEmpty())
+            progresso.warning(aLado);
         if (copia.isEmpty())
             progresso.information(QStringLiteral("A conversão interrompida não tinha chegado a alterar o destino; "
                                                  "nada foi restaurado."));
         else
-            progresso.information(QStringLiteral("O destino foi restaurado a partir de %1 (conferida: tamanho e "
-                                                 "páginas) e contém o que continha antes da conversão interrompida.")
+            progresso.information(QStringLiteral("O destino foi restaurado a partir de %1 (conferida: tamanho, "
+                                                 "SHA-256 de todos os bytes e páginas) e contém o que continha antes da conversão interrompida.")
                                       .arg(copia));
         return 0;
     }
@@ -300,7 +308,7 @@ void ExecucaoLote::gravaResumoJson(const QString& arquivo, double segundos, int 
         {QStringLiteral("segundos"), segundos},
         {QStringLiteral("memoriaMaximaMB"), memoria},
         {QStringLiteral("codigoSaida"), saida},
-        {QStringLiteral("mensagemFalha"), falha.isEmpty() ? QJsonValue() : QJsonValue(QString(falha).replace(QChar(13), QLatin1Char('\n')))},
+        {QStringLiteral("mensagemFalha"), falha.isEmpty() ? QJsonValue() : QJsonValue(VisibleText::escape(falha).replace(QChar(13), QLatin1Char('\n')))},
         {QStringLiteral("copia"), m_copia.isEmpty() ? QJsonValue() : QJsonValue(m_copia)},
         {QStringLiteral("restaurado"), restaurado}};
     const QString falhou = SaidaProtegida::grava(arquivo, QJsonDocument(resumo).toJson(QJsonDocument::Indented),
