@@ -168,7 +168,7 @@ std::optional<int> ExecucaoLote::resolvePendente(ProgressoTerminal& progresso)
         }
         QString copia;
         try {
-            copia = pendencia.restaura();
+            copia = pendencia.restaura(m_opcoes.aceitaCopiaInspecionada);
         } catch (const AppError& e) {
             // The copy's own text names it; where it lies is said only when it is there.
             const QString& c = pendencia.marca()->copia;

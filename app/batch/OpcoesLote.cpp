@@ -29,6 +29,9 @@ QString OpcoesLote::uso()
         "  --sem-copia              converte sem cópia (uma falha perde o que o destino continha)\n"
         "  --mantem-parcial         numa falha, mantém o resultado parcial em vez de restaurar a cópia\n"
         "  --restaura               restaura a cópia de uma conversão interrompida deste destino e sai\n"
+        "  --aceita-copia-inspecionada\n"
+        "                           com --restaura: restaura também uma cópia aberta depois de feita\n"
+        "                           (gfix), em que só os contadores do cabeçalho mudaram\n"
         "  --mantem-atual           esquece a conversão interrompida e segue com o destino como está\n"
         "                           (recusado quando o destino ficou danificado por uma restauração interrompida)\n"
         "  --mantem-copias          não remove as cópias antigas do destino (padrão: ficam a primeira\n"
@@ -115,7 +118,7 @@ OpcoesLote OpcoesLote::ler(const QStringList& argumentos)
                                   QStringLiteral("mantem-parcial"), QStringLiteral("restaura"),
                                   QStringLiteral("mantem-atual"), QStringLiteral("eventos-qt"),
                                   QStringLiteral("sem-reparo"),            QStringLiteral("mantem-copias"),
-                                  QStringLiteral("remove-controles"),
+                                  QStringLiteral("remove-controles"), QStringLiteral("aceita-copia-inspecionada"),
                                   QStringLiteral("help"),         QStringLiteral("h"), QStringLiteral("version")};
     QCommandLineParser p;
     p.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
@@ -164,6 +167,7 @@ OpcoesLote OpcoesLote::ler(const QStringList& argumentos)
     o.mantemParcial = chave("mantem-parcial");
     o.restaura = chave("restaura");
     o.mantemAtual = chave("mantem-atual");
+    o.aceitaCopiaInspecionada = chave("aceita-copia-inspecionada");
     o.mantemCopias = chave("mantem-copias");
     o.eventosQt = chave("eventos-qt");
     o.origem.repairDoubleEncoding = !chave("sem-reparo");
@@ -193,6 +197,8 @@ OpcoesLote OpcoesLote::ler(const QStringList& argumentos)
     if (!o.resumoJson.isEmpty() && o.verificar)
         throw AppError(QStringLiteral("--resumo-json não vale com --check: a verificação não converte; o seu relatório "
                                       "é o de --relatorio."));
+    if (o.aceitaCopiaInspecionada && !o.restaura)
+        throw AppError(QStringLiteral("--aceita-copia-inspecionada vale só com --restaura."));
     if (o.restaura && o.mantemAtual)
         throw AppError(QStringLiteral("Use --restaura ou --mantem-atual, não os dois."));
     if (o.semCopia && o.mantemParcial)

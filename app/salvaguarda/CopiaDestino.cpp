@@ -76,10 +76,39 @@ void gravaTudo(int fd, const char* dados, qint64 n, const QString& caminho)
     }
 }
 
+// The bytes of a database's header page that an attachment moves even to read (its page
+// generation, the transaction and attachment counters), zeroed in a fingerprint of the content.
+void semContadores(QByteArray& inicio)
+{
+    for (const auto& [de, ate] : {std::pair{2, 16}, {28, 40}, {52, 56}, {72, 76}, {116, 128}})
+        for (int i = de; i < ate && i < inicio.size(); ++i)
+            inicio[i] = 0;
+}
+
+// Every byte of a file but its header's counters.
+struct ImpressaoConteudo {
+    QCryptographicHash hash{QCryptographicHash::Sha256};
+    qint64 visto = 0;
+    void acrescenta(const char* dados, qint64 n)
+    {
+        if (visto < 128) {
+            QByteArray inicio(dados, static_cast<qsizetype>(std::min<qint64>(n, 128 - visto)));
+            QByteArray todo = QByteArray(static_cast<qsizetype>(visto), '\0') + inicio;
+            semContadores(todo);
+            hash.addData(QByteArrayView(todo).sliced(static_cast<qsizetype>(visto)));
+            hash.addData(QByteArrayView(dados + inicio.size(), n - inicio.size()));
+        } else {
+            hash.addData(QByteArrayView(dados, n));
+        }
+        visto += n;
+    }
+};
+
 // Copies every byte of de into para from their current offsets; answers the bytes copied.
-// With `impressao`, every byte copied is also added to it.
+// With `impressao`, every byte copied is also added to it; with `conteudo`, every byte but the
+// header's counters.
 qint64 copiaBytes(int de, int para, const QString& origem, const QString& destino, bool interrompivel,
-                  QCryptographicHash* impressao = nullptr)
+                  QCryptographicHash* impressao = nullptr, ImpressaoConteudo* conteudo = nullptr)
 {
     std::vector<char> buf(1 << 20);
     qint64 total = 0;
@@ -96,6 +125,8 @@ qint64 copiaBytes(int de, int para, const QString& origem, const QString& destin
             return total;
         if (impressao)
             impressao->addData(QByteArrayView(buf.data(), r));
+        if (conteudo)
+            conteudo->acrescenta(buf.data(), r);
         gravaTudo(para, buf.data(), r, destino);
         total += r;
     }
@@ -141,7 +172,7 @@ const QByteArray kTipoRegistro = "copia";
 const std::vector<QByteArray> kCamposMarca = {"fase", "destino", "dispositivo", "inode", "copia", "inicio", "pid"};
 const std::vector<QByteArray> kCamposMarcaDepois = {"tamanho", "resumo"};
 const std::vector<QByteArray> kCamposRegistro = {"destino", "dispositivo", "inode", "sequencia", "inicio"};
-const std::vector<QByteArray> kCamposRegistroDepois = {"tamanho", "resumo", "primeira"};
+const std::vector<QByteArray> kCamposRegistroDepois = {"tamanho", "resumo", "conteudo", "primeira"};
 
 bool numeroValido(const QByteArray& v)
 {
@@ -224,6 +255,7 @@ struct Registro {
     qint64 sequencia = 0;
     qint64 tamanho = -1;
     QString resumo;
+    QString conteudo;  // SHA-256 of every byte but the header's counters
     bool primeira = false;
 };
 
@@ -245,6 +277,7 @@ std::optional<Registro> leRegistro(const QString& copia, const QString& destino,
         r.resumo = QString::fromLatin1(f.valor("resumo"));
     }
     r.primeira = f.valor("primeira") == "sim";
+    r.conteudo = QString::fromLatin1(f.valor("conteudo"));
     return r;
 }
 
@@ -463,6 +496,7 @@ CopiaDestino::Copia CopiaDestino::copiaPara(const QString& destino, const QStrin
     FichaSalvaguarda::grava(registro, kTipoRegistro, camposDoRegistro(alvo, sequencia, inicio), true, false);
     Copia feita;
     QCryptographicHash impressao(QCryptographicHash::Sha256);
+    ImpressaoConteudo conteudo;
     try {
         Descritor para(::open(QFile::encodeName(parcial).constData(),
                               O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, st.st_mode & 0777));
@@ -471,7 +505,7 @@ CopiaDestino::Copia CopiaDestino::copiaPara(const QString& destino, const QStrin
         try {
             // Every byte is fingerprinted as it is copied: a restore later puts back only a copy
             // whose every byte is still the one read here.
-            const qint64 n = copiaBytes(de.fd, para.fd, alvo.caminho(), parcial, true, &impressao);
+            const qint64 n = copiaBytes(de.fd, para.fd, alvo.caminho(), parcial, true, &impressao, &conteudo);
             if (n != st.st_size)
                 throw AppError(QStringLiteral("A cópia de %1 ficou incompleta.").arg(destino));
             sincroniza(para.fd, parcial);
@@ -490,6 +524,7 @@ CopiaDestino::Copia CopiaDestino::copiaPara(const QString& destino, const QStrin
         FichaSalvaguarda::Campos campos = camposDoRegistro(alvo, sequencia, inicio);
         campos.emplace_back("tamanho", QByteArray::number(feita.tamanho));
         campos.emplace_back("resumo", feita.resumo.toLatin1());
+        campos.emplace_back("conteudo", conteudo.hash.result().toHex());
         if (primeira)
             campos.emplace_back("primeira", "sim");
         FichaSalvaguarda::grava(registro, kTipoRegistro, campos, false, false);
@@ -530,6 +565,21 @@ QString CopiaDestino::resumo(const QString& arquivo)
     if (!h.addData(&f))
         return QString();
     return QString::fromLatin1(h.result().toHex());
+}
+
+QString CopiaDestino::resumoDoConteudo(const QString& arquivo)
+{
+    QFile f(arquivo);
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    ImpressaoConteudo c;
+    while (!f.atEnd()) {
+        const QByteArray b = f.read(1 << 20);
+        if (b.isEmpty())
+            return QString();
+        c.acrescenta(b.constData(), b.size());
+    }
+    return QString::fromLatin1(c.hash.result().toHex());
 }
 
 QString CopiaDestino::problemaDoArquivo(const QString& arquivo, bool* falta)
@@ -578,7 +628,7 @@ QString CopiaDestino::problemaDoArquivo(const QString& arquivo, bool* falta)
     return QString();
 }
 
-void CopiaDestino::validaCopia(const Marca& marca)
+void CopiaDestino::validaCopia(const Marca& marca, bool aceitaInspecionada)
 {
     const QString& copia = marca.copia;
     auto recusa = [&](const QString& porque) {
@@ -606,11 +656,24 @@ void CopiaDestino::validaCopia(const Marca& marca)
                            .arg(st.st_size)
                            .arg(marca.tamanho) +
                        saida);
-    if (resumo(copia) != marca.resumo)
+    // Opened by the engine since (gfix, isql-fb), a copy's header counters move and nothing
+    // else: said so, and put back only when the operator says it may.
+    const auto registro = leRegistro(copia, marca.destino, marca.dispositivo, marca.inode);
+    const auto soCabecalho = [&] {
+        return registro && !registro->conteudo.isEmpty() && resumoDoConteudo(copia) == registro->conteudo;
+    };
+    if (resumo(copia) != marca.resumo && !(aceitaInspecionada && soCabecalho())) {
+        if (soCabecalho())
+            throw AppError(QStringLiteral("A cópia %1 foi aberta por um programa depois de feita (gfix, por exemplo): só "
+                                          "os contadores do seu cabeçalho mudaram, e todas as suas outras páginas "
+                                          "são as copiadas. Ela não foi restaurada, e o arquivo %2 não foi alterado. "
+                                          "Para restaurá-la assim mesmo: --restaura --aceita-copia-inspecionada.")
+                               .arg(copia, marca.destino));
         throw AppError(QStringLiteral("A cópia %1 mudou depois de feita: os seus bytes não são os que foram copiados "
                                       "(a impressão SHA-256 de todos eles não confere com a registrada).")
                            .arg(copia) +
                        saida);
+    }
     const QString problema = problemaDoArquivo(copia);
     if (!problema.isEmpty())
         throw AppError(QStringLiteral("A cópia não serve para restaurar: ") + problema);

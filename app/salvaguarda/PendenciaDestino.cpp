@@ -92,7 +92,7 @@ QString PendenciaDestino::textoSemPendencia(const QString& destino)
         .arg(CopiaDestino::caminhoMarca(destino));
 }
 
-QString PendenciaDestino::restaura()
+QString PendenciaDestino::restaura(bool aceitaInspecionada)
 {
     if (!m_lida.existe())
         throw AppError(textoSemPendencia(m_destino));
@@ -106,7 +106,7 @@ QString PendenciaDestino::restaura()
         CopiaDestino::MarcaDaExecucao(m).remove();
         return QString();
     }
-    CopiaDestino::validaCopia(m);
+    CopiaDestino::validaCopia(m, aceitaInspecionada);
     // This process owns the marker from now on, so no other start takes the restore for an
     // interrupted run; from the first byte written back the file is torn until the end.
     CopiaDestino::MarcaDaExecucao marca(m);

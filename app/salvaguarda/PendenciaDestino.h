@@ -33,7 +33,8 @@ public:
     // own or cannot be written back (the marker then stays, saying whether the file was
     // touched).
     // A file at the target that is not the one the run left is first put aside, whole.
-    QString restaura();
+    // With aceitaInspecionada, a copy whose only change is its header's counters goes back too.
+    QString restaura(bool aceitaInspecionada = false);
     // Where restaura() put the file it found, and why, in a sentence; empty when it did not.
     QString textoPostoDeLado() const;
     // Forgets the marker and keeps the file as it is. Raises AppError for a run that lives, a

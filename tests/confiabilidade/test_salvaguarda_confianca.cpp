@@ -342,6 +342,42 @@ std::vector<Cenario> cenarios()
              }
              ESPERA_CODIGO(rodaNoProcesso(com(c.o, [](OpcoesLote& o) { o.restaura = true; })), 0);
          }},
+        {"ACopyOpenedByGfixIsNamedAndRestoredOnlyWhenTheOperatorAccepts", [](Contexto& c) {
+             mortoNosProdutos(c, c.t.path());
+             if (::testing::Test::HasFatalFailure())
+                 return;
+             const auto marca = copias_de_teste::leMarca(c.t.path());
+             ASSERT_TRUE(marca);
+             const QByteArray copia = bytes(marca->copia), marcado = bytes(c.t.path());
+             // The README's old advice: look at the copy itself. The engine moves its header.
+             QProcess gfix;
+             gfix.start(QStringLiteral("gfix"), {QStringLiteral("-v"), QStringLiteral("-full"), QStringLiteral("-n"),
+                                                 marca->copia});
+             ASSERT_TRUE(gfix.waitForFinished(60000));
+             ASSERT_NE(bytes(marca->copia), copia) << "gfix left the copy as it was: nothing to show";
+             const auto restaura = [&](bool aceita) {
+                 return rodaNoProcesso(com(c.o, [&](OpcoesLote& o) {
+                     o.restaura = true;
+                     o.aceitaCopiaInspecionada = aceita;
+                 }));
+             };
+             const Resultado recusada = restaura(false);
+             ESPERA_CODIGO(recusada, 3);
+             ESPERA_TEXTO(recusada, QStringLiteral("só os contadores do seu cabeçalho mudaram"));
+             ESPERA_TEXTO(recusada, QStringLiteral("--restaura --aceita-copia-inspecionada"));
+             EXPECT_EQ(bytes(c.t.path()), marcado);
+             // A byte changed past the header: refused even when the operator accepts.
+             const QByteArray inspecionada = bytes(marca->copia);
+             QByteArray estragada = inspecionada;
+             estragada[estragada.size() - 4000] = static_cast<char>(estragada[estragada.size() - 4000] ^ 0x20);
+             ASSERT_TRUE(grava(marca->copia, estragada));
+             const Resultado estragadaAceita = restaura(true);
+             ESPERA_CODIGO(estragadaAceita, 3);
+             ESPERA_TEXTO(estragadaAceita, QStringLiteral("mudou depois de feita"));
+             EXPECT_EQ(bytes(c.t.path()), marcado);
+             ASSERT_TRUE(grava(marca->copia, inspecionada));
+             ESPERA_CODIGO(restaura(true), 0);
+         }},
         {"ARestoreOverAnotherDatabasePutInPlaceKeepsItsBytesAside", [](Contexto& c) {
              mortoNosProdutos(c, c.t.path());
              if (::testing::Test::HasFatalFailure())
