@@ -185,8 +185,11 @@ std::optional<int> ExecucaoLote::resolvePendente(ProgressoTerminal& progresso)
                                                  "nada foi restaurado."));
         else
             progresso.information(QStringLiteral("O destino foi restaurado a partir de %1 (conferida: tamanho, "
-                                                 "SHA-256 de todos os bytes e páginas) e contém o que continha antes da conversão interrompida.")
-                                      .arg(copia));
+                                                 "SHA-256 de todos os bytes%2 e páginas) e contém o que continha antes "
+                                                 "da conversão interrompida.")
+                                      .arg(copia, m_opcoes.aceitaCopiaInspecionada
+                                                      ? QStringLiteral(" menos os contadores do cabeçalho")
+                                                      : QString()));
         return 0;
     }
     switch (estado) {
