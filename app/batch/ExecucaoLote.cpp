@@ -14,6 +14,7 @@
 #include "platform/InstalacaoPlataforma.h"
 #include "common/AppError.h"
 #include "common/Version.h"
+#include "common/VisibleText.h"
 #include "entities/GruposConversao.h"
 #include "db/SourceConnection.h"
 #include "db/SourceQuery.h"
@@ -23,6 +24,7 @@
 #include "platform/QtEventPump.h"
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -199,19 +201,28 @@ std::optional<int> ExecucaoLote::resolvePendente(ProgressoTerminal& progresso)
         }
         QString copia;
         try {
-            copia = pendencia.restaura();
+            copia = pendencia.restaura(m_opcoes.aceitaCopiaInspecionada);
         } catch (const AppError& e) {
+            // The copy's own text names it; where it lies is said only when it is there.
+            const QString& c = pendencia.marca()->copia;
             progresso.error(QStringLiteral("O destino NÃO foi restaurado: ") + e.message() +
-                            QStringLiteral(" A cópia de antes da conversão está em %1.").arg(pendencia.marca()->copia));
+                            (QFileInfo::exists(c) && !e.message().contains(c)
+                                 ? QStringLiteral(" A cópia de antes da conversão está em %1.").arg(c)
+                                 : QString()));
             return 3;
         }
+        if (const QString aLado = pendencia.textoPostoDeLado(); !aLado.isEmpty())
+            progresso.warning(aLado);
         if (copia.isEmpty())
             progresso.information(QStringLiteral("A conversão interrompida não tinha chegado a alterar o destino; "
                                                  "nada foi restaurado."));
         else
-            progresso.information(QStringLiteral("O destino foi restaurado a partir de %1 (conferida: tamanho e "
-                                                 "páginas) e contém o que continha antes da conversão interrompida.")
-                                      .arg(copia));
+            progresso.information(QStringLiteral("O destino foi restaurado a partir de %1 (conferida: tamanho, "
+                                                 "SHA-256 de todos os bytes%2 e páginas) e contém o que continha antes "
+                                                 "da conversão interrompida.")
+                                      .arg(copia, m_opcoes.aceitaCopiaInspecionada
+                                                      ? QStringLiteral(" menos os contadores do cabeçalho")
+                                                      : QString()));
         return 0;
     }
     switch (estado) {
@@ -340,7 +351,7 @@ void ExecucaoLote::gravaResumoJson(const QString& arquivo, double segundos, int 
         {QStringLiteral("segundos"), segundos},
         {QStringLiteral("memoriaMaximaMB"), memoria},
         {QStringLiteral("codigoSaida"), saida},
-        {QStringLiteral("mensagemFalha"), falha.isEmpty() ? QJsonValue() : QJsonValue(QString(falha).replace(QChar(13), QLatin1Char('\n')))},
+        {QStringLiteral("mensagemFalha"), falha.isEmpty() ? QJsonValue() : QJsonValue(VisibleText::escape(falha).replace(QChar(13), QLatin1Char('\n')))},
         {QStringLiteral("copia"), m_copia.isEmpty() ? QJsonValue() : QJsonValue(m_copia)},
         {QStringLiteral("restaurado"), restaurado}};
     const QString falhou = SaidaProtegida::grava(arquivo, QJsonDocument(resumo).toJson(QJsonDocument::Indented),

@@ -36,9 +36,13 @@ QString OpcoesLote::uso()
         "  --sem-copia              converte sem cópia (uma falha perde o que o destino continha)\n"
         "  --mantem-parcial         numa falha, mantém o resultado parcial em vez de restaurar a cópia\n"
         "  --restaura               restaura a cópia de uma conversão interrompida deste destino e sai\n"
+        "  --aceita-copia-inspecionada\n"
+        "                           com --restaura: restaura também uma cópia aberta depois de feita\n"
+        "                           (gfix), em que só os contadores do cabeçalho mudaram\n"
         "  --mantem-atual           esquece a conversão interrompida e segue com o destino como está\n"
         "                           (recusado quando o destino ficou danificado por uma restauração interrompida)\n"
-        "  --mantem-copias          não remove as cópias antigas do destino (padrão: ficam as duas mais recentes)\n"
+        "  --mantem-copias          não remove as cópias antigas do destino (padrão: ficam a primeira\n"
+        "                           e as duas mais recentes)\n"
         "  --sem-reparo             lê os textos com codificação dupla como vêm, sem corrigi-los\n"
         "                           (a verificação os aponta como erro)\n"
         "  --remove-controles       remove dos textos da origem os caracteres de controle (menos\n"
@@ -51,8 +55,9 @@ QString OpcoesLote::uso()
         "  1    a conversão falhou (o destino foi restaurado, salvo --sem-copia ou --mantem-parcial),\n"
         "       ou a verificação achou problemas\n"
         "  2    linha de comando errada, destino que não abre, conversão interrompida pendente, marca\n"
-        "       danificada, arquivo de saída que nomeia o destino, a sua marca ou uma cópia, ou\n"
-        "       conversão deste destino em andamento em outro processo\n"
+        "       danificada, arquivo de saída que nomeia o destino, a sua marca ou uma cópia, ou que\n"
+        "       não é uma saída (pasta, socket, dispositivo, banco de dados, arquivo da salvaguarda),\n"
+        "       ou conversão deste destino em andamento em outro processo\n"
         "  3    a conversão falhou e o destino NÃO pôde ser restaurado (a cópia e a marca ficam), ou\n"
         "       --restaura não pôde pôr a cópia de volta\n"
         "  130  conversão interrompida (Ctrl-C, SIGTERM, SIGHUP ou SIGQUIT; o destino foi restaurado),\n"
@@ -60,10 +65,15 @@ QString OpcoesLote::uso()
         "Arquivos:\n"
         "  ARQUIVO.FB.copia-AAAAMMDD-HHMMSS\n"
         "       cópia do destino feita antes da conversão, ao lado dele (ou em --pasta-copia); depois\n"
-        "       de uma conversão gravada ficam as duas mais recentes (todas com --mantem-copias)\n"
+        "       de uma conversão gravada ficam a primeira e as duas mais recentes (todas com\n"
+        "       --mantem-copias)\n"
         "  ARQUIVO.FB.copia-AAAAMMDD-HHMMSS.registro\n"
         "       registro de cada cópia: de que arquivo é, a sua ordem entre as cópias dele, tamanho e\n"
-        "       resumo; só a cópia que o registro confirma é restaurada, contada ou removida\n"
+        "       SHA-256 de todos os bytes; só a cópia que o registro confirma é restaurada, contada ou\n"
+        "       removida\n"
+        "  ARQUIVO.FB.posto-de-lado-AAAAMMDD-HHMMSS\n"
+        "       o arquivo que --restaura achou no lugar do destino e que não era o que a conversão\n"
+        "       interrompida deixou, guardado intacto antes de a cópia ser posta de volta\n"
         "  ARQUIVO.FB.conversao\n"
         "       marca ao lado do destino enquanto a conversão dura (fase, cópia, processo); se ficou,\n"
         "       a conversão não terminou\n"
@@ -116,7 +126,7 @@ OpcoesLote OpcoesLote::ler(const QStringList& argumentos)
                                   QStringLiteral("mantem-parcial"), QStringLiteral("restaura"),
                                   QStringLiteral("mantem-atual"), QStringLiteral("eventos-qt"),
                                   QStringLiteral("sem-reparo"),            QStringLiteral("mantem-copias"),
-                                  QStringLiteral("remove-controles"),
+                                  QStringLiteral("remove-controles"), QStringLiteral("aceita-copia-inspecionada"),
                                   QStringLiteral("help"),         QStringLiteral("h"), QStringLiteral("version")};
     QCommandLineParser p;
     p.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
@@ -166,6 +176,7 @@ OpcoesLote OpcoesLote::ler(const QStringList& argumentos)
     o.mantemParcial = chave("mantem-parcial");
     o.restaura = chave("restaura");
     o.mantemAtual = chave("mantem-atual");
+    o.aceitaCopiaInspecionada = chave("aceita-copia-inspecionada");
     o.mantemCopias = chave("mantem-copias");
     o.eventosQt = chave("eventos-qt");
     o.origem.repairDoubleEncoding = !chave("sem-reparo");
@@ -198,6 +209,8 @@ OpcoesLote OpcoesLote::ler(const QStringList& argumentos)
     if (!o.mapaReferencias.isEmpty() && !o.relatorio.isEmpty() &&
         QFileInfo(o.mapaReferencias).absoluteFilePath() == QFileInfo(o.relatorio).absoluteFilePath())
         throw AppError(QStringLiteral("--mapa-referencias e --relatorio nomeiam o mesmo arquivo: um gravaria por cima do outro."));
+    if (o.aceitaCopiaInspecionada && !o.restaura)
+        throw AppError(QStringLiteral("--aceita-copia-inspecionada vale só com --restaura."));
     if (o.restaura && o.mantemAtual)
         throw AppError(QStringLiteral("Use --restaura ou --mantem-atual, não os dois."));
     if (o.semCopia && o.mantemParcial)

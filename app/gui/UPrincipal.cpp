@@ -565,6 +565,8 @@ void TFPrincipal::verificaConversaoInterrompida(const QString& caminho)
         return;
     }
     const QString copia = pendencia.restaura();
+    if (const QString aLado = pendencia.textoPostoDeLado(); !aLado.isEmpty())
+        Platform::messages().warning(aLado);
     Platform::messages().information(
         QStringLiteral("O arquivo foi restaurado a partir de %1 e contém o que continha antes da conversão "
                        "interrompida.").arg(copia));
@@ -737,6 +739,8 @@ QString TFPrincipal::detalhesDaExecucao(const ResumoConversao& resumo, const TCo
              (protegida.restaurado() ? QStringLiteral("sim") : QStringLiteral("não")));
     t.append(QStringLiteral("cópias antigas removidas: ") +
              (copiasRemovidas.isEmpty() ? QStringLiteral("nenhuma") : copiasRemovidas.join(QStringLiteral(", "))));
+    if (!protegida.copiasMantidas().isEmpty())
+        t.append(QStringLiteral("cópias mantidas: ") + protegida.copiasMantidas().join(QStringLiteral(", ")));
     return t.join(QLatin1Char('\n'));
 }
 

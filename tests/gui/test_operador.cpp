@@ -522,11 +522,13 @@ TEST_F(Operador, CopiesBeyondTheTwoNewestAreRemovedAfterACommittedRunAndNoneAfte
     janela.btnConverter->click();
     const QString d = janela.detalhesUltimaExecucao();
     SCOPED_TRACE(d.toStdString());
-    // The failed run's copy and the committed run's stay; the three older ones go.
-    EXPECT_TRUE(d.contains(QStringLiteral("cópias antigas removidas: ") + antigas.join(QStringLiteral(", "))));
+    // The failed run's copy and the committed run's stay, and the first copy of the file; the
+    // two others go.
+    EXPECT_TRUE(d.contains(QStringLiteral("cópias antigas removidas: ") + antigas.mid(1).join(QStringLiteral(", "))));
     const QStringList ficaram = copias();
-    ASSERT_EQ(ficaram.size(), 2) << ficaram.join(QLatin1Char(' ')).toStdString();
-    for (const QString& c : antigas) {
+    ASSERT_EQ(ficaram.size(), 3) << ficaram.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(ficaram.first(), QFileInfo(antigas.first()).fileName());
+    for (const QString& c : antigas.mid(1)) {
         EXPECT_FALSE(QFileInfo::exists(c)) << c.toStdString();
         EXPECT_FALSE(QFileInfo::exists(CopiaDestino::caminhoRegistro(c))) << c.toStdString();
     }
