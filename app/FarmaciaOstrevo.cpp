@@ -50,7 +50,8 @@ int main(int argc, char** argv)
         SobrePrograma::instala(FPrincipal);
         QSocketNotifier aviso(Interrupcao::descritorAviso(), QSocketNotifier::Read);
         QObject::connect(&aviso, &QSocketNotifier::activated, &FPrincipal, [&FPrincipal] {
-            if (!FPrincipal.emConversao()) {
+            // A run or a check sees the request itself, stops and puts the target back.
+            if (FPrincipal.ocupacao() == TFPrincipal::Ocupacao::Livre) {
                 Interrupcao::limpa();
                 FPrincipal.close();
             }

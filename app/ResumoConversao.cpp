@@ -1,4 +1,5 @@
 #include "app/ResumoConversao.h"
+#include "db/ReferenceMap.h"
 #include "conversion/ErroNaLinha.h"
 #include "platform/Interrupcao.h"
 #include "app/salvaguarda/EstruturaConversao.h"
@@ -141,6 +142,12 @@ void ResumoConversao::leDeVolta(TargetDatabase& destino, SourceConnection& orige
     }
     m_referencias = {destino.insercoes(QStringLiteral("CIDADES")), destino.insercoes(QStringLiteral("CADFABR")),
                      destino.insercoes(QStringLiteral("CLASFISC"))};
+    if (const ReferenceMap* mapa = destino.referenceMap()) {
+        m_referencias.comMapa = true;
+        m_referencias.cidadesDoMapa = mapa->used(QStringLiteral("CIDADES"));
+        m_referencias.fabricantesDoMapa = mapa->used(QStringLiteral("CADFABR"));
+        m_referencias.classesDoMapa = mapa->used(QStringLiteral("CLASFISC"));
+    }
 }
 
 QString ResumoConversao::textoRestaurado()
@@ -181,6 +188,11 @@ QStringList ResumoConversao::linhas(const std::vector<Grupo>& grupos, const Refe
                  .arg(criadas.cidades)
                  .arg(criadas.fabricantes)
                  .arg(criadas.classes));
+    if (criadas.comMapa)
+        t.append(QStringLiteral("referências resolvidas pelo mapa: cidades %1, fabricantes %2, classificações fiscais %3")
+                     .arg(criadas.cidadesDoMapa)
+                     .arg(criadas.fabricantesDoMapa)
+                     .arg(criadas.classesDoMapa));
     DoubleEncodedCounts duplos;
     for (const Grupo& r : grupos) {
         duplos.repaired += r.codificacaoDupla.repaired;

@@ -34,6 +34,9 @@ public:
     // Reference rows the lookups inserted during the run.
     struct Referencias {
         qint64 cidades = 0, fabricantes = 0, classes = 0;
+        // Spellings the operator's map sent to existing rows (none created for them).
+        qint64 cidadesDoMapa = 0, fabricantesDoMapa = 0, classesDoMapa = 0;
+        bool comMapa = false;
     };
 
     // One line per group chosen in the run parameters, in the order the groups run.

@@ -60,6 +60,9 @@ public:
 
     // Reference lookups: find the row or create it with the next code.
     QString FCidade(const QString& Cidade, const QString& Estado);
+    // The state of the row the operator's map sent the last FCidade to; empty when the map did
+    // not answer it. A record whose city the map moved to another state takes that state.
+    const QString& estadoMapeado() const { return m_estadoMapeado; }
     QString FGrupo(const QString& Grupo);
     QString FGrupoComCodigoPredefinido(const QString& CodGrupo, const QString& Descricao);
     QString FSubGrupoComCodigoPredefinido(const QString& CodGrupo, const QString& CodSubgrupo,
@@ -82,6 +85,7 @@ protected:
     std::unique_ptr<TargetQuery> QDestino;
     std::unique_ptr<TargetQuery> QAuxiliar;
     TargetDatabase& cnBanco;
+    QString m_estadoMapeado;
 
 public:
     bool ErroGravacao = false;

@@ -8,6 +8,7 @@
 #include "common/AppError.h"
 #include "common/VisibleText.h"
 #include "db/ReferenceCache.h"
+#include "db/ReferenceMap.h"
 #include "platform/Platform.h"
 #include <utility>
 #include <vector>
@@ -144,6 +145,7 @@ QString achaOuCria(const TConversao& c, TargetQuery& q, const Referencia& r, con
 
 QString TConversao::FCidade(const QString& Cidade, const QString& Estado)
 {
+    m_estadoMapeado.clear();
     // Trimmed and upper-cased over the whole character set, so that every spelling of one city
     // finds one row and no name is stored with its accented letters left in lower case.
     const QString cidade = TextRules::upperWin1252(TextRules::trim(Cidade));
@@ -157,6 +159,12 @@ QString TConversao::FCidade(const QString& Cidade, const QString& Estado)
     // not depend on which spelling comes first.
     const bool capital = Cidade == QLatin1String("BHTE");
     const QString nome = capital ? QStringLiteral("BELO HORIZONTE") : cidade;
+    // The operator's map answers a spelling the check found no row for, before any search.
+    if (ReferenceMap* mapa = banco().referenceMap())
+        if (const ReferenceMap::Target* alvo = mapa->find(QStringLiteral("CIDADES"), nome, estado)) {
+            m_estadoMapeado = alvo->state;
+            return alvo->code;
+        }
     const Espelho espelho{&defCidades(), capital ? 1 : 0,
                           capital ? QStringList{nome} : QStringList{cidade, estado}, {nome, estado}};
     return achaOuCria(
@@ -226,6 +234,9 @@ QString TConversao::FFabricante(const QString& Fabricante)
     // A product must never carry a manufacturer code without its row: every failure ends the run.
     TargetQuery& q = *QAuxiliar;
     const QString descricao = TextRules::left(Fabricante, 30);
+    if (ReferenceMap* mapa = banco().referenceMap())
+        if (const ReferenceMap::Target* alvo = mapa->find(QStringLiteral("CADFABR"), descricao, QString()))
+            return alvo->code;
     try {
         std::shared_ptr<ReferenceTable> t = banco().referenceCache().table(banco(), defFabricantes());
         q.close();
@@ -341,6 +352,9 @@ QString TConversao::FRetornaCodClasFis(const QString& ClasFis)
     // row it created and the rows of the fiscal classification converter.
     TargetQuery& q = *QAuxiliar;
     const QString ncm = FNormalizaNCM(ClasFis);
+    if (ReferenceMap* mapa = banco().referenceMap())
+        if (const ReferenceMap::Target* alvo = mapa->find(QStringLiteral("CLASFISC"), ncm, QString()))
+            return alvo->code;
     const QString busca = QStringLiteral("SELECT CODCLASFIS FROM CLASFISC WHERE CODIGONCM =") + TextRules::quoted(ncm);
     QString codigo;
     std::shared_ptr<ReferenceTable> t = banco().referenceCache().table(banco(), defClassesFiscais());

@@ -99,6 +99,30 @@ DatabaseFile::Reading DatabaseFile::read(const QString& path)
     return r;
 }
 
+DatabaseFile::Header DatabaseFile::header(const QString& path)
+{
+    Header r;
+    const Leitura f(path);
+    if (!f.comum || f.fd < 0)
+        return r;
+    const QByteArray h = f.le(0, 1024);
+    if (h.size() < 128 || h[0] != 1 || !(u16(h, 18) & 0x8000))
+        return r;
+    r.valid = true;
+    // The next transaction: its low word at 36, its high word the last of the four at 120.
+    r.nextTransaction = u32(h, 36) | static_cast<quint64>(u16(h, 126)) << 32;
+    r.creation = h.mid(44, 8);
+    // Then the header's entries from 128 to its end (at 66): kind, length, bytes; the id is kind 10.
+    const int fim = std::min<int>(static_cast<int>(u16(h, 66)), static_cast<int>(h.size()));
+    for (int p = 128; p + 2 <= fim && h[p] != 0;) {
+        const int kind = static_cast<uchar>(h[p]), n = static_cast<uchar>(h[p + 1]);
+        if (kind == 10 && n == 16 && p + 2 + n <= fim)
+            r.guid = h.mid(p + 2, n);
+        p += 2 + n;
+    }
+    return r;
+}
+
 QByteArray DatabaseFile::firstBytes(const QString& path, qint64 n)
 {
     const Leitura f(path);

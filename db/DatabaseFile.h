@@ -23,6 +23,17 @@ public:
         qint64 pageSize = 0;
         qint64 usedPages = 0;
     };
+    // What the header page says of which database this is and how far it has gone: its unique
+    // id and creation stamp (a file made again, or restored from a backup, has others), and the
+    // number of the next transaction (a state of the same database put back from before has a
+    // lower one; a run never lowers it).
+    struct Header {
+        bool valid = false;
+        QByteArray guid;      // empty when the header holds none
+        QByteArray creation;  // the creation stamp's eight bytes
+        quint64 nextTransaction = 0;
+    };
+    static Header header(const QString& path);
     // Opens the file without blocking (a named pipe would wait for a writer) and reads its
     // first two pages.
     static Reading read(const QString& path);

@@ -7,6 +7,7 @@ namespace Firebird { class IAttachment; class IMaster; class IUtil; }
 class TargetTransaction;
 class StatementRecorder;
 class ReferenceCache;
+class ReferenceMap;
 
 // The target database file, attached locally by its path (no server prefix).
 class TargetDatabase {
@@ -43,6 +44,11 @@ public:
 
     // The reference tables mirrored for the lookups of this attachment (see ReferenceCache).
     ReferenceCache& referenceCache() { return *m_references; }
+
+    // The operator's answers the lookups take before they search (see ReferenceMap); none by
+    // default. The caller keeps it alive while it is set.
+    void setReferenceMap(ReferenceMap* map) { m_referenceMap = map; }
+    ReferenceMap* referenceMap() const { return m_referenceMap; }
 
     // Only for the pre-flight check's trial run on a scratch copy: characters the target's set
     // cannot hold are sent as "?" instead of raising, so the trial goes on and reports
@@ -85,6 +91,7 @@ private:
     std::map<QString, qint64> m_insercoes;
     bool m_substituiNoEnsaio = false;
     StatementRecorder* m_recorder = nullptr;
+    ReferenceMap* m_referenceMap = nullptr;
     struct Transactions;
     std::unique_ptr<Transactions> m_transactions;
     std::unique_ptr<ReferenceCache> m_references;

@@ -46,10 +46,14 @@ void TClassPreencheDadosClientes::PreencheConverteClientes(SourceConnection& DbO
             ConverteClientes.SetBairro(q.fieldText(QStringLiteral("BAIRRO")));
             // A no-break space at either end of the city or state is a blank, as it looks.
             const QString cidade = TextRules::noBreakSpacesAtEndsAsBlanks(q.fieldText(QStringLiteral("CIDADE")));
-            if (!TextRules::trim(cidade).isEmpty())
+            QString estadoMapeado;
+            if (!TextRules::trim(cidade).isEmpty()) {
                 ConverteClientes.SetCodCidade(FConversao.FCidade(
                     cidade, TextRules::noBreakSpacesAtEndsAsBlanks(q.fieldText(QStringLiteral("ESTADO")))));
-            ConverteClientes.SetEstado(q.fieldText(QStringLiteral("ESTADO")));
+                estadoMapeado = FConversao.estadoMapeado();
+            }
+            // A city the operator's map sent to a row of another state brings that state along.
+            ConverteClientes.SetEstado(estadoMapeado.isEmpty() ? q.fieldText(QStringLiteral("ESTADO")) : estadoMapeado);
             ConverteClientes.SetCep(q.fieldText(QStringLiteral("CEP")));
             const QString telefone = q.fieldText(QStringLiteral("TELEFONE"));
             if (telefone != QLatin1String("000000000000"))

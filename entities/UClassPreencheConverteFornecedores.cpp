@@ -47,9 +47,13 @@ void TClassPreencheDadosFornecedores::PreencheConverteFornecedores(SourceConnect
             const QString cidade = TextRules::noBreakSpacesAtEndsAsBlanks(q.fieldText(QStringLiteral("CIDADE")));
             const QString estado = TextRules::noBreakSpacesAtEndsAsBlanks(q.fieldText(QStringLiteral("ESTADO")));
             // A CIDADE of blanks names no city, as for the customers.
-            if (!TextRules::trim(cidade).isEmpty())
+            QString estadoMapeado;
+            if (!TextRules::trim(cidade).isEmpty()) {
                 ConverteFornecedores.SetCodCidade(FConversao.FCidade(cidade, estado));
-            ConverteFornecedores.SetEstado(estado);
+                estadoMapeado = FConversao.estadoMapeado();
+            }
+            // A city the operator's map sent to a row of another state brings that state along.
+            ConverteFornecedores.SetEstado(estadoMapeado.isEmpty() ? estado : estadoMapeado);
             ConverteFornecedores.SetCep(q.fieldText(QStringLiteral("CEP")));
             const QString telefone = q.fieldText(QStringLiteral("TELEFONE"));
             if (telefoneInformado(telefone))

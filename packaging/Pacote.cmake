@@ -58,6 +58,9 @@ if(OSTREVO_GUI)
   ostrevo_manual(FarmaciaOstrevo)
   # The applications menu's entry and the program's icon in the sizes the icon theme expects.
   install(FILES ${pacote_fontes}/${OSTREVO_PACOTE}.desktop DESTINATION share/applications)
+  # The type of a Firebird file (*.fdb, *.fb in any case) the entry's MimeType= names; dpkg's
+  # trigger of shared-mime-info adds it to the database.
+  install(FILES ${pacote_fontes}/${OSTREVO_PACOTE}.xml DESTINATION share/mime/packages)
   foreach(lado 16 22 24 32 48 64 128 256)
     install(FILES ${pacote_fontes}/icones/${lado}.png DESTINATION share/icons/hicolor/${lado}x${lado}/apps
             RENAME ${OSTREVO_PACOTE}.png)

@@ -1,7 +1,9 @@
 // Fills a MariaDB database with realistic, messy legacy rows for the five source tables.
 // The same seed and scale always give the same rows.
-//   geraorigem --socket S [--banco pelbrix] [--escala N] [--semente K] [--recriar]
+//   geraorigem --socket S [--banco pelbrix] [--escala N] [--semente K] [--recriar] [--defeitos N]
 // With --recriar the database is dropped and created again from tests/fixtures/source.
+// --defeitos N: faults of each kind per thousand rows in CPF, CNPJ and bar codes (default 5; 1000
+// makes nearly every number wrong, for what needs many findings).
 #include "db/SqlScript.h"
 #include "db/Win1252.h"
 #include <QCoreApplication>
@@ -108,9 +110,53 @@ std::string dig(Sorteio& r, int n)
     return s;
 }
 
+// Faults of each kind the check reports (a wrong check digit, a number of one repeated digit,
+// one of neither shape, the same number twice), per thousand rows: a handful by default, so that
+// valid numbers are the rule and the check on the sample data reads as a report.
+int g_defeitos = 5;
+bool defeito(Sorteio& r) { return r.ate(1000) < g_defeitos; }
+
+// Mod-11 check digit over the digits with the weights given (CPF and CNPJ).
+char digitoMod11(const std::string& d, const std::vector<int>& pesos, bool cpf)
+{
+    int soma = 0;
+    for (size_t i = 0; i < pesos.size(); ++i)
+        soma += (d[i] - '0') * pesos[i];
+    const int resto = cpf ? soma * 10 % 11 % 10 : soma % 11;
+    return static_cast<char>('0' + (cpf ? resto : (resto < 2 ? 0 : 11 - resto)));
+}
+
+// A number's digits, valid unless a fault falls on it; `ultimo` keeps the last valid one for the
+// duplicate.
+std::string comDefeitos(Sorteio& r, std::string valido, std::string& ultimo)
+{
+    if (defeito(r))  // a wrong check digit
+        valido.back() = static_cast<char>('0' + (valido.back() - '0' + 1 + r.ate(9)) % 10);
+    else if (defeito(r))  // a placeholder of one repeated digit
+        valido = std::string(valido.size(), static_cast<char>('0' + r.ate(10)));
+    else if (defeito(r))  // neither shape
+        valido.pop_back();
+    else if (defeito(r) && !ultimo.empty())  // the same number as another row
+        valido = ultimo;
+    else
+        ultimo = valido;
+    return valido;
+}
+
+std::string numeroCpf(Sorteio& r)
+{
+    static std::string ultimo;
+    std::string d = dig(r, 9);
+    d += digitoMod11(d, {10, 9, 8, 7, 6, 5, 4, 3, 2}, true);
+    d += digitoMod11(d, {11, 10, 9, 8, 7, 6, 5, 4, 3, 2}, true);
+    return comDefeitos(r, d, ultimo);
+}
+
 std::string cpf(Sorteio& r)
 {
-    const std::string d = dig(r, 11);
+    const std::string d = numeroCpf(r);
+    if (d.size() != 11)
+        return d;
     switch (r.ate(4)) {
     case 0: return d;
     case 1: return d.substr(0, 3) + "." + d.substr(3, 3) + "." + d.substr(6, 3) + "-" + d.substr(9);
@@ -121,10 +167,28 @@ std::string cpf(Sorteio& r)
 
 std::string cnpj(Sorteio& r)
 {
-    const std::string d = dig(r, 8) + "0001" + dig(r, 2);
-    if (r.chance(50))
+    static std::string ultimo;
+    std::string d = dig(r, 8) + "0001";
+    d += digitoMod11(d, {5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2}, false);
+    d += digitoMod11(d, {6, 5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2}, false);
+    d = comDefeitos(r, d, ultimo);
+    if (r.chance(50) || d.size() != 14)
         return d;
     return d.substr(0, 2) + "." + d.substr(2, 3) + "." + d.substr(5, 3) + "/" + d.substr(8, 4) + "-" + d.substr(12);
+}
+
+// A bar code of the store's country prefix with its mod-10 check digit (EAN-13), wrong for a
+// handful per thousand.
+std::string codigoBarras(Sorteio& r)
+{
+    std::string d = "789" + dig(r, 9);
+    int soma = 0;
+    for (size_t i = 0; i < d.size(); ++i)
+        soma += (d[i] - '0') * (i % 2 ? 3 : 1);
+    int digito = (10 - soma % 10) % 10;
+    if (defeito(r))
+        digito = (digito + 1 + r.ate(9)) % 10;
+    return d + static_cast<char>('0' + digito);
 }
 
 std::string telefone(Sorteio& r)
@@ -239,8 +303,9 @@ int main(int argc, char** argv)
         else if (a[i] == QLatin1String("--escala") && i + 1 < a.size()) escala = a[++i].toInt();
         else if (a[i] == QLatin1String("--semente") && i + 1 < a.size()) semente = a[++i].toULongLong();
         else if (a[i] == QLatin1String("--recriar")) recriar = true;
+        else if (a[i] == QLatin1String("--defeitos") && i + 1 < a.size()) g_defeitos = a[++i].toInt();
         else {
-            std::fprintf(stderr, "uso: geraorigem --socket S [--banco pelbrix] [--escala N] [--semente K] [--recriar]\n");
+            std::fprintf(stderr, "uso: geraorigem --socket S [--banco pelbrix] [--escala N] [--semente K] [--recriar] [--defeitos N]\n");
             return 2;
         }
     }
@@ -362,7 +427,7 @@ int main(int argc, char** argv)
             else if (r.chance(10)) fabricante = "Laboratório " + r.um(kSobrenomes);
             if (r.chance(2)) fabricante = duplo(fabricante);
             const std::string produto = r.um(kProdutos) + (r.chance(30) ? " c/ 10" : "") + " #" + std::to_string(i);
-            l.linha({std::to_string(i), q(r.chance(80) ? "789" + dig(r, 10) : ""), q(produto), q(grupo),
+            l.linha({std::to_string(i), q(r.chance(80) ? codigoBarras(r) : ""), q(produto), q(grupo),
                      r.chance(5) ? NUL : q(fabricante), r.chance(5) ? NUL : decimal(r, 500, false),
                      std::to_string(r.ate(300)) + "." + dig(r, 4), q(r.chance(20) ? decimal(r, 900, false) : decimal(r, 900, true)),
                      q(r.chance(30) ? "" : std::to_string(r.ate(20))), q(r.um(std::vector<std::string>{"UN", "cx", "FR", "unid", ""})),

@@ -9,9 +9,12 @@
 #include "app/UClassesConversaoController.h"
 #include "app/batch/ProgressoTerminal.h"
 #include "app/batch/RegistroComandos.h"
+#include "app/verificacao/MapaReferencias.h"
+#include "db/ReferenceMap.h"
 #include "platform/InstalacaoPlataforma.h"
 #include "common/AppError.h"
 #include "common/Version.h"
+#include "common/VisibleText.h"
 #include "entities/GruposConversao.h"
 #include "db/SourceConnection.h"
 #include "db/SourceQuery.h"
@@ -21,6 +24,7 @@
 #include "platform/QtEventPump.h"
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -98,15 +102,46 @@ int ExecucaoLote::executaConversao(std::FILE* out, ProgressoTerminal& progresso)
         progresso.error(frases.join(QChar(13)));
         return 2;
     }
+    // The operator's map is read whole before anything is touched: a line the program cannot
+    // take stops the run here, naming it.
+    std::shared_ptr<MapaReferencias> mapa;
+    if (!m_opcoes.restaura) {  // putting a copy back converts nothing: no map is read
+        try {
+            mapa = m_opcoes.mapa;
+            if (!mapa && !m_opcoes.mapaReferencias.isEmpty())
+                mapa = std::make_shared<MapaReferencias>(MapaReferencias::le(m_opcoes.mapaReferencias));
+            else if (mapa && !mapa->recusa().isEmpty())
+                throw AppError(mapa->recusa());
+        } catch (const AppError& e) {
+            progresso.error(e.message());
+            return 2;
+        }
+    }
     if (const std::optional<int> saida = resolvePendente(progresso))
         return *saida;
 
+    ReferenceMap consultas;  // outlives the attachment that points to it
     TargetDatabase destino;
     if (registro)
         destino.setRecorder(&*registro);
     TargetTransaction transacao(&destino);
     if (!abreDestino(destino, transacao, progresso))
         return 2;
+    // Every code the map names must be a row of this target, before the run writes anything.
+    if (mapa) {
+        QStringList recusas;
+        try {
+            recusas = mapa->confere(destino);
+        } catch (const AppError& e) {
+            recusas.append(QStringLiteral("Mapa de referências: não foi possível conferir os códigos no destino: ") + e.message());
+        }
+        if (!recusas.isEmpty()) {
+            progresso.error(recusas.join(QChar(13)));
+            return 2;
+        }
+        consultas = mapa->paraConsultas();
+        destino.setReferenceMap(&consultas);
+    }
     SourceConnection origem(m_opcoes.origem);
 
     ListaParametros params = parametros();
@@ -166,19 +201,28 @@ std::optional<int> ExecucaoLote::resolvePendente(ProgressoTerminal& progresso)
         }
         QString copia;
         try {
-            copia = pendencia.restaura();
+            copia = pendencia.restaura(m_opcoes.aceitaCopiaInspecionada);
         } catch (const AppError& e) {
+            // The copy's own text names it; where it lies is said only when it is there.
+            const QString& c = pendencia.marca()->copia;
             progresso.error(QStringLiteral("O destino NÃO foi restaurado: ") + e.message() +
-                            QStringLiteral(" A cópia de antes da conversão está em %1.").arg(pendencia.marca()->copia));
+                            (QFileInfo::exists(c) && !e.message().contains(c)
+                                 ? QStringLiteral(" A cópia de antes da conversão está em %1.").arg(c)
+                                 : QString()));
             return 3;
         }
+        if (const QString aLado = pendencia.textoPostoDeLado(); !aLado.isEmpty())
+            progresso.warning(aLado);
         if (copia.isEmpty())
             progresso.information(QStringLiteral("A conversão interrompida não tinha chegado a alterar o destino; "
                                                  "nada foi restaurado."));
         else
-            progresso.information(QStringLiteral("O destino foi restaurado a partir de %1 (conferida: tamanho e "
-                                                 "páginas) e contém o que continha antes da conversão interrompida.")
-                                      .arg(copia));
+            progresso.information(QStringLiteral("O destino foi restaurado a partir de %1 (conferida: tamanho, "
+                                                 "SHA-256 de todos os bytes%2 e páginas) e contém o que continha antes "
+                                                 "da conversão interrompida.")
+                                      .arg(copia, m_opcoes.aceitaCopiaInspecionada
+                                                      ? QStringLiteral(" menos os contadores do cabeçalho")
+                                                      : QString()));
         return 0;
     }
     switch (estado) {
@@ -297,10 +341,17 @@ void ExecucaoLote::gravaResumoJson(const QString& arquivo, double segundos, int 
          QJsonObject{{QStringLiteral("cidades"), m_resumo.referencias().cidades},
                      {QStringLiteral("fabricantes"), m_resumo.referencias().fabricantes},
                      {QStringLiteral("classificacoesFiscais"), m_resumo.referencias().classes}}},
+        // Spellings the operator's map (--mapa-referencias) sent to existing rows; null without a map.
+        {QStringLiteral("referenciasDoMapa"),
+         m_resumo.referencias().comMapa
+             ? QJsonValue(QJsonObject{{QStringLiteral("cidades"), m_resumo.referencias().cidadesDoMapa},
+                                      {QStringLiteral("fabricantes"), m_resumo.referencias().fabricantesDoMapa},
+                                      {QStringLiteral("classificacoesFiscais"), m_resumo.referencias().classesDoMapa}})
+             : QJsonValue()},
         {QStringLiteral("segundos"), segundos},
         {QStringLiteral("memoriaMaximaMB"), memoria},
         {QStringLiteral("codigoSaida"), saida},
-        {QStringLiteral("mensagemFalha"), falha.isEmpty() ? QJsonValue() : QJsonValue(QString(falha).replace(QChar(13), QLatin1Char('\n')))},
+        {QStringLiteral("mensagemFalha"), falha.isEmpty() ? QJsonValue() : QJsonValue(VisibleText::escape(falha).replace(QChar(13), QLatin1Char('\n')))},
         {QStringLiteral("copia"), m_copia.isEmpty() ? QJsonValue() : QJsonValue(m_copia)},
         {QStringLiteral("restaurado"), restaurado}};
     const QString falhou = SaidaProtegida::grava(arquivo, QJsonDocument(resumo).toJson(QJsonDocument::Indented),

@@ -2,12 +2,14 @@
 #include "app/UClassesConversaoController.h"
 #include "common/AppError.h"
 #include <QCommandLineParser>
+#include <QFileInfo>
 #include <algorithm>
 
 QString OpcoesLote::uso()
 {
     return QStringLiteral(
         "uso: FarmaciaOstrevoLote --destino ARQUIVO.FB [opções]\n"
+        "Não pede confirmação (é feito para scripts): esvazia e regrava as tabelas dos grupos logo ao começar.\n"
         "  -h, --help               mostra esta ajuda e sai\n"
         "  --version                mostra a versão do conversor e sai\n"
         "  --destino ARQUIVO.FB     banco de destino (dialeto 1), aberto pelo caminho local\n"
@@ -23,15 +25,24 @@ QString OpcoesLote::uso()
         "  --senha-destino SENHA    senha do destino (padrão da instalação; ou OSTREVO_SENHA_DESTINO)\n"
         "  --check                  verifica origem e destino sem gravar nada\n"
         "  --relatorio ARQUIVO      com --check: grava cada achado em CSV (UTF-8), uma linha por achado\n"
+        "  --mapa-referencias ARQUIVO\n"
+        "                           com --check: grava em CSV (UTF-8) cada cidade, fabricante e classificação\n"
+        "                           fiscal que a conversão criaria, com a linha do destino proposta (decisão\n"
+        "                           usar) ou nenhuma (criar); sem --check: lê esse arquivo e manda cada\n"
+        "                           grafia de decisão usar à linha do código dado, sem criar nenhuma\n"
         "  --resumo-json ARQUIVO    grava o resumo da execução em JSON (para scripts), em toda saída\n"
         "  --pasta-copia PASTA      onde guardar a cópia do destino feita antes da conversão\n"
         "                           (padrão: a pasta do destino)\n"
         "  --sem-copia              converte sem cópia (uma falha perde o que o destino continha)\n"
         "  --mantem-parcial         numa falha, mantém o resultado parcial em vez de restaurar a cópia\n"
         "  --restaura               restaura a cópia de uma conversão interrompida deste destino e sai\n"
+        "  --aceita-copia-inspecionada\n"
+        "                           com --restaura: restaura também uma cópia aberta depois de feita\n"
+        "                           (gfix), em que só os contadores do cabeçalho mudaram\n"
         "  --mantem-atual           esquece a conversão interrompida e segue com o destino como está\n"
         "                           (recusado quando o destino ficou danificado por uma restauração interrompida)\n"
-        "  --mantem-copias          não remove as cópias antigas do destino (padrão: ficam as duas mais recentes)\n"
+        "  --mantem-copias          não remove as cópias antigas do destino (padrão: ficam a primeira\n"
+        "                           e as duas mais recentes)\n"
         "  --sem-reparo             lê os textos com codificação dupla como vêm, sem corrigi-los\n"
         "                           (a verificação os aponta como erro)\n"
         "  --remove-controles       remove dos textos da origem os caracteres de controle (menos\n"
@@ -44,8 +55,9 @@ QString OpcoesLote::uso()
         "  1    a conversão falhou (o destino foi restaurado, salvo --sem-copia ou --mantem-parcial),\n"
         "       ou a verificação achou problemas\n"
         "  2    linha de comando errada, destino que não abre, conversão interrompida pendente, marca\n"
-        "       danificada, arquivo de saída que nomeia o destino, a sua marca ou uma cópia, ou\n"
-        "       conversão deste destino em andamento em outro processo\n"
+        "       danificada, arquivo de saída que nomeia o destino, a sua marca ou uma cópia, ou que\n"
+        "       não é uma saída (pasta, socket, dispositivo, banco de dados, arquivo da salvaguarda),\n"
+        "       ou conversão deste destino em andamento em outro processo\n"
         "  3    a conversão falhou e o destino NÃO pôde ser restaurado (a cópia e a marca ficam), ou\n"
         "       --restaura não pôde pôr a cópia de volta\n"
         "  130  conversão interrompida (Ctrl-C, SIGTERM, SIGHUP ou SIGQUIT; o destino foi restaurado),\n"
@@ -53,10 +65,15 @@ QString OpcoesLote::uso()
         "Arquivos:\n"
         "  ARQUIVO.FB.copia-AAAAMMDD-HHMMSS\n"
         "       cópia do destino feita antes da conversão, ao lado dele (ou em --pasta-copia); depois\n"
-        "       de uma conversão gravada ficam as duas mais recentes (todas com --mantem-copias)\n"
+        "       de uma conversão gravada ficam a primeira e as duas mais recentes (todas com\n"
+        "       --mantem-copias)\n"
         "  ARQUIVO.FB.copia-AAAAMMDD-HHMMSS.registro\n"
         "       registro de cada cópia: de que arquivo é, a sua ordem entre as cópias dele, tamanho e\n"
-        "       resumo; só a cópia que o registro confirma é restaurada, contada ou removida\n"
+        "       SHA-256 de todos os bytes; só a cópia que o registro confirma é restaurada, contada ou\n"
+        "       removida\n"
+        "  ARQUIVO.FB.posto-de-lado-AAAAMMDD-HHMMSS\n"
+        "       o arquivo que --restaura achou no lugar do destino e que não era o que a conversão\n"
+        "       interrompida deixou, guardado intacto antes de a cópia ser posta de volta\n"
         "  ARQUIVO.FB.conversao\n"
         "       marca ao lado do destino enquanto a conversão dura (fase, cópia, processo); se ficou,\n"
         "       a conversão não terminou\n"
@@ -103,12 +120,13 @@ OpcoesLote OpcoesLote::ler(const QStringList& argumentos)
         QStringLiteral("destino"), QStringLiteral("grupos"), QStringLiteral("host"), QStringLiteral("porta"),
         QStringLiteral("socket"), QStringLiteral("usuario"), QStringLiteral("senha"), QStringLiteral("banco"),
         QStringLiteral("usuario-destino"), QStringLiteral("senha-destino"), QStringLiteral("pasta-copia"),
-        QStringLiteral("resumo-json"), QStringLiteral("relatorio"), QStringLiteral("registro-comandos")};
+        QStringLiteral("resumo-json"), QStringLiteral("relatorio"), QStringLiteral("registro-comandos"),
+        QStringLiteral("mapa-referencias")};
     const QStringList semValor = {QStringLiteral("check"),        QStringLiteral("sem-copia"),
                                   QStringLiteral("mantem-parcial"), QStringLiteral("restaura"),
                                   QStringLiteral("mantem-atual"), QStringLiteral("eventos-qt"),
                                   QStringLiteral("sem-reparo"),            QStringLiteral("mantem-copias"),
-                                  QStringLiteral("remove-controles"),
+                                  QStringLiteral("remove-controles"), QStringLiteral("aceita-copia-inspecionada"),
                                   QStringLiteral("help"),         QStringLiteral("h"), QStringLiteral("version")};
     QCommandLineParser p;
     p.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
@@ -152,11 +170,13 @@ OpcoesLote OpcoesLote::ler(const QStringList& argumentos)
     texto("resumo-json", o.resumoJson);
     texto("relatorio", o.relatorio);
     texto("registro-comandos", o.registroComandos);
+    texto("mapa-referencias", o.mapaReferencias);
     o.verificar = chave("check");
     o.semCopia = chave("sem-copia");
     o.mantemParcial = chave("mantem-parcial");
     o.restaura = chave("restaura");
     o.mantemAtual = chave("mantem-atual");
+    o.aceitaCopiaInspecionada = chave("aceita-copia-inspecionada");
     o.mantemCopias = chave("mantem-copias");
     o.eventosQt = chave("eventos-qt");
     o.origem.repairDoubleEncoding = !chave("sem-reparo");
@@ -186,6 +206,11 @@ OpcoesLote OpcoesLote::ler(const QStringList& argumentos)
     if (!o.resumoJson.isEmpty() && o.verificar)
         throw AppError(QStringLiteral("--resumo-json não vale com --check: a verificação não converte; o seu relatório "
                                       "é o de --relatorio."));
+    if (!o.mapaReferencias.isEmpty() && !o.relatorio.isEmpty() &&
+        QFileInfo(o.mapaReferencias).absoluteFilePath() == QFileInfo(o.relatorio).absoluteFilePath())
+        throw AppError(QStringLiteral("--mapa-referencias e --relatorio nomeiam o mesmo arquivo: um gravaria por cima do outro."));
+    if (o.aceitaCopiaInspecionada && !o.restaura)
+        throw AppError(QStringLiteral("--aceita-copia-inspecionada vale só com --restaura."));
     if (o.restaura && o.mantemAtual)
         throw AppError(QStringLiteral("Use --restaura ou --mantem-atual, não os dois."));
     if (o.semCopia && o.mantemParcial)

@@ -10,6 +10,9 @@ struct OpcoesLote : OpcoesVerificacao {
     bool mantemParcial = false;    // --mantem-parcial: a failed run is not restored
     bool restaura = false;         // --restaura: put back the copy of an interrupted run, then stop
     bool mantemAtual = false;      // --mantem-atual: forget an interrupted run, keep the file as it is
+    // --aceita-copia-inspecionada, with --restaura: a copy opened since (only its header's
+    // counters moved) is put back all the same.
+    bool aceitaCopiaInspecionada = false;
     bool mantemCopias = false;     // --mantem-copias: a committed run removes no earlier copy
     bool ajuda = false;
     bool versao = false;           // --version: prints the version and stops

@@ -1,6 +1,8 @@
 #include "app/gui/PlataformaQt.h"
 #include "common/VisibleText.h"
+#include <QAbstractButton>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFontDatabase>
@@ -13,6 +15,7 @@
 #include <QTextEdit>
 #include <QTranslator>
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 QTranslator& tradutorQt()
@@ -22,8 +25,36 @@ QTranslator& tradutorQt()
 }
 bool g_traducaoInstalada = false;
 
+bool g_semJanela = false;
+
+// "&" before the caption's first letter, unless it has its mnemonic already.
+void comMnemonico(QAbstractButton* b)
+{
+    const QString t = b->text();
+    if (t.contains(QLatin1Char('&')))
+        return;
+    for (qsizetype i = 0; i < t.size(); ++i)
+        if (t[i].isLetter()) {
+            b->setText(t.left(i) + QLatin1Char('&') + t.mid(i));
+            return;
+        }
+}
+
+void escreveSemJanela(QMessageBox::Icon tipo, const QString& texto, const QString& detalhes = QString())
+{
+    QString t = TMensagensQt::tituloPadrao(tipo) + QStringLiteral(": ") + TMensagensQt::textoExibido(texto);
+    if (!detalhes.isEmpty())
+        t += QLatin1Char('\n') + VisibleText::escape(detalhes);
+    fprintf(stderr, "%s\n", t.toLocal8Bit().constData());
+    fflush(stderr);
+}
+
 void mostra(QMessageBox::Icon tipo, const QString& texto)
 {
+    if (g_semJanela) {
+        escreveSemJanela(tipo, texto);
+        return;
+    }
     TMensagensQt::criaCaixa(tipo, texto, QApplication::activeWindow())->exec();
 }
 }  // namespace
@@ -88,6 +119,10 @@ void TMensagensQt::withDetails(Kind kind, const QString& text, const QString& de
     const QMessageBox::Icon tipo = kind == Kind::Error     ? QMessageBox::Critical
                                    : kind == Kind::Warning ? QMessageBox::Warning
                                                            : QMessageBox::Information;
+    if (g_semJanela) {
+        escreveSemJanela(tipo, text, details);
+        return;
+    }
     criaCaixaComDetalhes(tipo, text, details, QApplication::activeWindow())->exec();
 }
 
@@ -98,6 +133,13 @@ std::unique_ptr<QMessageBox> TMensagensQt::criaCaixaComDetalhes(QMessageBox::Ico
     if (detalhes.isEmpty())
         return caixa;
     caixa->setDetailedText(detalhes);
+    // Every button by Alt and its letter; the details button gets its letter back each time
+    // the box renames it ("Mostrar detalhes…", "Ocultar detalhes…").
+    for (QAbstractButton* b : caixa->buttons())
+        comMnemonico(b);
+    // The box renames the button from its button row's click: this comes after that.
+    if (auto* fila = caixa->findChild<QDialogButtonBox*>())
+        QObject::connect(fila, &QDialogButtonBox::clicked, caixa.get(), [](QAbstractButton* b) { comMnemonico(b); });
     // The summary is a table: its columns line up only in a fixed-width font.
     QFont fixa = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     fixa.setPixelSize(11);
@@ -117,18 +159,36 @@ std::unique_ptr<QMessageBox> TMensagensQt::criaCaixaComDetalhes(QMessageBox::Ico
         texto->setMinimumHeight(std::min(medidas.lineSpacing() * static_cast<int>(linhas.size()) + folga, teto));
     }
     // A message box sizes itself by its short text; the widest line of the details sets
-    // its width instead, so that the table is read without scrolling sideways.
+    // its width instead, so that the table is read without scrolling sideways, as far as the
+    // screen it opens on allows (at scale 2 a 1024-pixel screen is 512 wide).
+    const QScreen* telaDaCaixa = pai && pai->screen() ? pai->screen() : QGuiApplication::primaryScreen();
+    const int larguraTela = telaDaCaixa ? telaDaCaixa->availableGeometry().width() - 120 : 1000;
     int largura = 0;
     for (const QString& linha : linhas)
         largura = std::max(largura, medidas.horizontalAdvance(linha));
     if (auto* grade = qobject_cast<QGridLayout*>(caixa->layout()))
-        grade->addItem(new QSpacerItem(std::min(largura + 60, 1000), 0, QSizePolicy::Minimum, QSizePolicy::Expanding),
+        grade->addItem(new QSpacerItem(std::min({largura + 60, 1000, larguraTela}), 0, QSizePolicy::Minimum,
+                                       QSizePolicy::Expanding),
                        grade->rowCount(), 0, 1, grade->columnCount());
     return caixa;
 }
 
+void TMensagensQt::semJanela(bool sim)
+{
+    g_semJanela = sim;
+}
+
+bool TMensagensQt::semJanela()
+{
+    return g_semJanela;
+}
+
 bool TMensagensQt::question(const QString& text)
 {
+    if (g_semJanela) {
+        escreveSemJanela(QMessageBox::Question, text);
+        return false;
+    }
     return criaCaixa(QMessageBox::Question, text, QApplication::activeWindow())->exec() ==
            QMessageBox::Yes;
 }
@@ -185,6 +245,22 @@ bool aplicaTema(QApplication& app, const QString& recurso)
     }
     app.setStyleSheet(folha);
     return true;
+}
+
+QSize espacoNaTela(const QWidget* janela)
+{
+    const QWidget* pai = janela->parentWidget() ? janela->parentWidget()->window() : janela;
+    const QScreen* tela = pai->screen() ? pai->screen() : QGuiApplication::primaryScreen();
+    if (!tela)
+        return QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    // A window manager's frame: a few pixels each side and a title bar.
+    return tela->availableGeometry().size() - QSize(16, 40);
+}
+
+void ajustaATela(QWidget* janela, QSize desejado)
+{
+    const QSize teto = espacoNaTela(janela);
+    janela->resize(desejado.boundedTo(teto).expandedTo(janela->minimumSizeHint().boundedTo(teto)));
 }
 
 QString familiaFonte()

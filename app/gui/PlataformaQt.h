@@ -2,6 +2,7 @@
 #include "platform/Platform.h"
 #include "platform/QtEventPump.h"
 #include <QFont>
+#include <QSize>
 #include <QMessageBox>
 #include <QString>
 #include <memory>
@@ -30,6 +31,11 @@ public:
                                                   QWidget* pai = nullptr);
     // The standard title of a kind, in the language of Qt's own texts.
     static QString tituloPadrao(QMessageBox::Icon tipo);
+    // The window is gone (destroyed from outside, the session ending): a box would come up over
+    // nothing and wait for nobody. Meanwhile the texts go to standard error, details included,
+    // and a question answers no.
+    static void semJanela(bool sim);
+    static bool semJanela();
 };
 
 // Makes the pictures and the theme of the resource file reachable (the GUI is a static library).
@@ -50,6 +56,12 @@ QString pastaTraducoesQt();
 // texts and the titles are then the English ones. Call before creating any widget.
 bool instalaTraducao(QApplication& app, const QString& pasta = pastaTraducoesQt());
 bool traducaoInstalada();
+
+// Sizes a window for the screen it opens on (its parent's, else the primary one): the size it
+// asks for, but no larger than the screen's free part leaves once its frame is drawn around it.
+void ajustaATela(QWidget* janela, QSize desejado);
+// The room a window may take on that screen, frame and title bar set aside.
+QSize espacoNaTela(const QWidget* janela);
 
 // The window's font: Tahoma when the machine has it, otherwise the closest one it has.
 QString familiaFonte();

@@ -54,15 +54,16 @@ TDialogoOrigem::TDialogoOrigem(const SourceSettings& atual, const QString& motiv
     edtSenha->setEchoMode(QLineEdit::Password);
 
     auto* formulario = new QFormLayout;
-    formulario->addRow(QStringLiteral("Servidor:"), edtServidor);
-    formulario->addRow(QStringLiteral("Porta:"), edtPorta);
-    formulario->addRow(QStringLiteral("Socket:"), edtSocket);
-    formulario->addRow(QStringLiteral("Banco de dados:"), edtBanco);
-    formulario->addRow(QStringLiteral("Usuário:"), edtUsuario);
-    formulario->addRow(QStringLiteral("Senha:"), edtSenha);
+    formulario->addRow(QStringLiteral("&Servidor:"), edtServidor);
+    formulario->addRow(QStringLiteral("&Porta:"), edtPorta);
+    formulario->addRow(QStringLiteral("S&ocket:"), edtSocket);
+    formulario->addRow(QStringLiteral("&Banco de dados:"), edtBanco);
+    formulario->addRow(QStringLiteral("&Usuário:"), edtUsuario);
+    formulario->addRow(QStringLiteral("S&enha:"), edtSenha);
 
     botoes = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    botoes->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Conectar"));
+    botoes->button(QDialogButtonBox::Ok)->setText(QStringLiteral("&Conectar"));
+    botoes->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("C&ancelar"));
     connect(botoes, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(botoes, &QDialogButtonBox::rejected, this, &QDialog::reject);
 

@@ -40,7 +40,6 @@ TDialogoVerificacao::TDialogoVerificacao(std::vector<Achado> achados, QWidget* p
     setObjectName(QStringLiteral("dlgVerificacao"));
     setWindowTitle(QStringLiteral("Verificação"));
     setFont(fontePadrao());
-    resize(900, 420);
 
     const auto erros = std::count_if(m_achados.begin(), m_achados.end(), [](const auto& a) { return a.erro; });
     lblResultado = new QLabel(this);
@@ -60,6 +59,8 @@ TDialogoVerificacao::TDialogoVerificacao(std::vector<Achado> achados, QWidget* p
     tblAchados->verticalHeader()->setVisible(false);
     tblAchados->verticalHeader()->setDefaultSectionSize(fontMetrics().lineSpacing() + 6);
     tblAchados->setWordWrap(false);
+    // Tab leaves the table for the buttons; the arrows move between its cells.
+    tblAchados->setTabKeyNavigation(false);
     for (int i = 0; i < static_cast<int>(m_achados.size()); ++i) {
         const Achado& a = m_achados[static_cast<size_t>(i)];
         const QString celulas[] = {a.erro ? QStringLiteral("erro") : QStringLiteral("aviso"),
@@ -87,9 +88,9 @@ TDialogoVerificacao::TDialogoVerificacao(std::vector<Achado> achados, QWidget* p
     tblAchados->setSortingEnabled(true);
     tblAchados->horizontalHeader()->setSortIndicatorShown(true);
 
-    btnSalvar = new QPushButton(QStringLiteral("Salvar relatório…"), this);
+    btnSalvar = new QPushButton(QStringLiteral("&Salvar relatório…"), this);
     btnSalvar->setObjectName(QStringLiteral("btnSalvar"));
-    btnFechar = new QPushButton(QStringLiteral("Fechar"), this);
+    btnFechar = new QPushButton(QStringLiteral("&Fechar"), this);
     btnFechar->setObjectName(QStringLiteral("btnFechar"));
     btnFechar->setDefault(true);
     connect(btnSalvar, &QPushButton::clicked, this, [this] { btnSalvarClick(); });
@@ -103,6 +104,8 @@ TDialogoVerificacao::TDialogoVerificacao(std::vector<Achado> achados, QWidget* p
     coluna->addWidget(lblResultado);
     coluna->addWidget(tblAchados);
     coluna->addLayout(linhaBotoes);
+    // Wide enough for the table's columns, no larger than the screen it opens on.
+    ajustaATela(this, QSize(900, 420));
 }
 
 void TDialogoVerificacao::btnSalvarClick()

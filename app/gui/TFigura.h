@@ -8,6 +8,8 @@ class TFigura : public QWidget {
 public:
     explicit TFigura(const QString& arquivo, QWidget* parent = nullptr);
     const QPixmap& imagem() const { return m_imagem; }
+    // The pictures are drawn at twice the size they take on a screen of scale 1.
+    QSize sizeHint() const override { return m_imagem.isNull() ? QSize(0, 0) : m_imagem.size() / 2; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -1,12 +1,14 @@
 #include "app/gui/UPrincipal.h"
 #include "app/salvaguarda/ConversaoProtegida.h"
 #include "app/salvaguarda/PendenciaDestino.h"
+#include "app/salvaguarda/PlanoConversao.h"
 #include "app/salvaguarda/PosseDestino.h"
 #include "app/ListaParametros.h"
 #include "app/ResumoConversao.h"
 #include "app/UClassesConversaoController.h"
 #include "app/verificacao/VerificacaoPrevia.h"
 #include "app/gui/PlataformaQt.h"
+#include "app/gui/TDialogoConfirmacao.h"
 #include "app/gui/TDialogoOrigem.h"
 #include "app/gui/TDialogoVerificacao.h"
 #include "app/gui/TBarraProgresso.h"
@@ -34,6 +36,9 @@
 #include <QFileInfo>
 #include <QFrame>
 #include <QGroupBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -41,28 +46,30 @@
 #include <QScreen>
 #include <QSettings>
 #include <QTimer>
+#include <QWindow>
+#include <QPlatformSurfaceEvent>
+#include <QSessionManager>
+#include <QDialog>
 #include <csignal>
 #include <vector>
 
 namespace {
-QPushButton* botao(QWidget* pai, const char* nome, const QString& texto, const QString& icone,
-                   const QRect& r)
+QPushButton* botao(QWidget* pai, const char* nome, const QString& texto, const QString& icone)
 {
     auto* b = new QPushButton(QIcon(icone), texto, pai);
     b->setObjectName(QLatin1String(nome));
     b->setIconSize(QSize(16, 16));
-    b->setGeometry(r);
+    b->setMinimumWidth(83);
     // Enter on the focused button presses it, as Space does.
     b->setAutoDefault(true);
     return b;
 }
 
-QCheckBox* caixa(QWidget* pai, const char* nome, const QString& texto, const QRect& r)
+QCheckBox* caixa(QWidget* pai, const char* nome, const QString& texto)
 {
     auto* c = new QCheckBox(texto, pai);
     c->setObjectName(QLatin1String(nome));
     c->setFont(fontePadrao());  // the group box's caption is bold, its boxes are not
-    c->setGeometry(r);
     return c;
 }
 
@@ -134,14 +141,6 @@ TFPrincipal::TFPrincipal(QWidget* parent) : QWidget(parent)
     inicializaRecursos();
     setObjectName(QStringLiteral("FPrincipal"));
     setWindowTitle(QStringLiteral("Conversor Farmácia Ostrevo"));
-    // Fixed size: system menu and minimize box only.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowCloseButtonHint);
-    setFixedSize(628, 334);
-    // Centred on the screen it opens on (the form's fixed place suits one screen size only).
-    if (const QScreen* tela = screen())
-        move(tela->availableGeometry().center() - QPoint(width() / 2, height() / 2));
     setFont(fontePadrao());
     setAttribute(Qt::WA_StyledBackground);
     QPalette pal = palette();
@@ -154,36 +153,97 @@ TFPrincipal::TFPrincipal(QWidget* parent) : QWidget(parent)
     scoBdOrigem.settings() = TDialogoOrigem::carrega();
 
     criaControles();
+    montaLayout();
     defineOrdemFoco();
+    // The form's size where the screen has room for it, less on a small screen (down to what
+    // the layout needs), centred on the screen it opens on; the operator may resize it.
+    ajustaATela(this, QSize(628, 334));
+    if (const QScreen* tela = screen())
+        move(tela->availableGeometry().center() - QPoint(width() / 2, height() / 2));
 
     m_destruicaoNativa = std::make_unique<DestruicaoNativa>([this](quintptr janela) {
         if (testAttribute(Qt::WA_WState_Created) && janela == internalWinId())
             janelaDestruida();
     });
     QCoreApplication::instance()->installNativeEventFilter(m_destruicaoNativa.get());
+#ifndef QT_NO_SESSIONMANAGER
+    // The desktop session ends (logout, shutdown): a run must not be cut off halfway by it.
+    connect(qApp, &QGuiApplication::commitDataRequest, this,
+            [this](QSessionManager&) {
+                if (m_ocupacao != Ocupacao::Livre)
+                    janelaDestruida();
+            },
+            Qt::DirectConnection);
+#endif
 }
 
 TFPrincipal::~TFPrincipal()
 {
+    m_destruindo = true;
+    TMensagensQt::semJanela(false);
     QCoreApplication::instance()->removeNativeEventFilter(m_destruicaoNativa.get());
+    if (QWindow* nativa = windowHandle())
+        nativa->removeEventFilter(this);
     encerraTransacao();
+}
+
+void TFPrincipal::showEvent(QShowEvent* event)
+{
+    // A native window destroyed by anyone but the window itself (QWindow::destroy, a platform
+    // that lets go of it) is told here; X11's destroy from another program comes as
+    // DestroyNotify above.
+    if (QWindow* nativa = windowHandle()) {
+        nativa->removeEventFilter(this);
+        nativa->installEventFilter(this);
+    }
+    QWidget::showEvent(event);
+}
+
+bool TFPrincipal::eventFilter(QObject* objeto, QEvent* event)
+{
+    if (!m_destruindo && objeto == windowHandle() && event->type() == QEvent::PlatformSurface &&
+        static_cast<QPlatformSurfaceEvent*>(event)->surfaceEventType() ==
+            QPlatformSurfaceEvent::SurfaceAboutToBeDestroyed)
+        // Served from the event loop: the window system is in the middle of its destroy.
+        QMetaObject::invokeMethod(this, [this] { janelaDestruida(); }, Qt::QueuedConnection);
+    return QWidget::eventFilter(objeto, event);
 }
 
 void TFPrincipal::janelaDestruida()
 {
+    if (m_janelaDestruida)
+        return;
     m_janelaDestruida = true;
-    // A run or a check goes on to its end (nothing is interrupted without the operator's
-    // yes); then the program ends, as it does at once when idle.
+    // Before, a run went on to its end with no window (about 45 s later it committed) and its
+    // success box came up over nothing. Nobody can answer a question or read a box now: the
+    // closing message goes to standard error (a terminal, the session's log), a question
+    // answers no.
+    TMensagensQt::semJanela(true);
     m_fechaAoTerminar = true;
+    if (m_ocupacao != Ocupacao::Livre)
+        // As a signal stops it: between two rows, and the target is put back from its copy.
+        Interrupcao::pede(SIGTERM);
+    fechaDialogos();
     if (m_ocupacao == Ocupacao::Livre)
         fechaSePedido();
+}
+
+void TFPrincipal::fechaDialogos()
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w == this || !w->isVisible())
+            continue;
+        if (auto* d = qobject_cast<QDialog*>(w))
+            d->reject();
+        else
+            w->close();
+    }
 }
 
 void TFPrincipal::criaControles()
 {
     pnlCabecalho = new QFrame(this);
     pnlCabecalho->setObjectName(QStringLiteral("pnlCabecalho"));
-    pnlCabecalho->setGeometry(0, 0, 633, 73);
     pnlCabecalho->setAutoFillBackground(true);
     QPalette branco = pnlCabecalho->palette();
     branco.setColor(QPalette::Window, Qt::white);
@@ -191,15 +251,12 @@ void TFPrincipal::criaControles()
 
     imgLogo = new TFigura(QStringLiteral(":/imagens/logo.png"), pnlCabecalho);
     imgLogo->setObjectName(QStringLiteral("imgLogo"));
-    imgLogo->setGeometry(1, 10, 137, 64);
     imgComp = new TFigura(QStringLiteral(":/imagens/conversao.png"), pnlCabecalho);
     imgComp->setObjectName(QStringLiteral("imgComp"));
-    imgComp->setGeometry(503, 1, 132, 71);
 
     Label2 = new QLabel(QStringLiteral("Ferramenta de Conversão de Dados - Farmácia Ostrevo"),
                         pnlCabecalho);
     Label2->setObjectName(QStringLiteral("Label2"));
-    Label2->setGeometry(150, 25, 422, 18);
     Label2->setFont(fontePadrao(15, true));
     QPalette marrom = Label2->palette();
     marrom.setColor(QPalette::WindowText, QColor(128, 0, 0));
@@ -207,7 +264,6 @@ void TFPrincipal::criaControles()
 
     edtCaminhoBDOrigem = new QLineEdit(QStringLiteral("pelbrix"), this);
     edtCaminhoBDOrigem->setObjectName(QStringLiteral("edtCaminhoBDOrigem"));
-    edtCaminhoBDOrigem->setGeometry(5, 105, 164, 21);
     edtCaminhoBDOrigem->setFont(fontePadrao(11, true));
     edtCaminhoBDOrigem->setReadOnly(true);
     edtCaminhoBDOrigem->setEnabled(false);
@@ -215,56 +271,46 @@ void TFPrincipal::criaControles()
 
     Label1 = new QLabel(QStringLiteral("Caminho do Banco de Dados Quelvar: "), this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(6, 130, 210, 13);
     Label1->setFont(fontePadrao(11, true));
 
     edtCaminhoBDDestino = new QLineEdit(this);
     edtCaminhoBDDestino->setObjectName(QStringLiteral("edtCaminhoBDDestino"));
-    edtCaminhoBDDestino->setGeometry(5, 148, 516, 21);
     edtCaminhoBDDestino->setEnabled(false);  // filled by "Abrir" only
 
     btnAbrir = botao(this, "btnAbrir", QStringLiteral("&Abrir"),
-                     QStringLiteral(":/imagens/abrir.png"), QRect(533, 145, 83, 25));
+                     QStringLiteral(":/imagens/abrir.png"));
 
-    gbxTabelasConverter = new QGroupBox(QStringLiteral("Tabelas à converter"), this);
+    gbxTabelasConverter = new QGroupBox(QStringLiteral("&Tabelas à converter"), this);
     gbxTabelasConverter->setObjectName(QStringLiteral("gbxTabelasConverter"));
-    gbxTabelasConverter->setGeometry(5, 176, 612, 86);
     gbxTabelasConverter->setFont(fontePadrao(11, true));
-    chkCLientes = caixa(gbxTabelasConverter, "chkCLientes", QStringLiteral("Clientes"),
-                        QRect(10, 21, 97, 17));
+    chkCLientes = caixa(gbxTabelasConverter, "chkCLientes", QStringLiteral("C&lientes"));
     chkFornecedores = caixa(gbxTabelasConverter, "chkFornecedores",
-                            QStringLiteral("Fornecedores"), QRect(155, 21, 97, 17));
-    chkProdutos = caixa(gbxTabelasConverter, "chkProdutos", QStringLiteral("Produtos"),
-                        QRect(320, 21, 97, 17));
+                            QStringLiteral("&Fornecedores"));
+    chkProdutos = caixa(gbxTabelasConverter, "chkProdutos", QStringLiteral("&Produtos"));
     chkGruposProdutos = caixa(gbxTabelasConverter, "chkGruposProdutos",
-                              QStringLiteral("Grupos de Produtos"), QRect(10, 52, 147, 17));
+                              QStringLiteral("&Grupos de Produtos"));
     chkClassificacaoFiscal = caixa(gbxTabelasConverter, "chkClassificacaoFiscal",
-                                   QStringLiteral("Classificação Fiscal"), QRect(155, 52, 147, 17));
+                                   QStringLiteral("Classificação F&iscal"));
 
     lblInfo = new TRotuloProgresso(this);
     lblInfo->setObjectName(QStringLiteral("lblInfo"));
     lblInfo->setFont(fontePadrao(11, true));
-    lblInfo->move(8, 267);
     lblInfo->setText(QString());
 
     Barra = new TBarraProgresso(this);
     Barra->setObjectName(QStringLiteral("Barra"));
-    Barra->setGeometry(6, 283, 611, 15);
     lblEtapa = new QLabel(this);
     lblEtapa->setObjectName(QStringLiteral("lblEtapa"));
-    lblEtapa->setGeometry(8, 306, 340, 15);
 
     btnConverter = botao(this, "btnConverter", QStringLiteral("&Converter"),
-                         QStringLiteral(":/imagens/converter.png"), QRect(445, 305, 83, 25));
-    btnSair = botao(this, "btnSair", QStringLiteral("&Sair"), QStringLiteral(":/imagens/sair.png"),
-                    QRect(533, 306, 83, 25));
+                         QStringLiteral(":/imagens/converter.png"));
+    btnSair = botao(this, "btnSair", QStringLiteral("&Sair"), QStringLiteral(":/imagens/sair.png"));
     // Left of "Converter", of the same size and look.
     btnVerificar = botao(this, "btnVerificar", QStringLiteral("&Verificar"),
-                         QStringLiteral(":/imagens/verificar.png"), QRect(357, 305, 83, 25));
+                         QStringLiteral(":/imagens/verificar.png"));
     btnVerificar->setToolTip(QStringLiteral("Verifica, sem gravar nada, o que impediria a conversão"));
     btnOrigem = new QPushButton(QStringLiteral("…"), this);
     btnOrigem->setObjectName(QStringLiteral("btnOrigem"));
-    btnOrigem->setGeometry(172, 105, 24, 21);
     btnOrigem->setAutoDefault(true);
     // "…" has no letter to underline: Alt+O, as the caption above it says.
     btnOrigem->setShortcut(QKeySequence(QStringLiteral("Alt+O")));
@@ -272,16 +318,106 @@ void TFPrincipal::criaControles()
     btnOrigem->setAccessibleName(QStringLiteral("Conexão com o banco de origem"));
     lblOrigem = new QLabel(QStringLiteral("Banco de Dados de origem (Alt+O): "), this);
     lblOrigem->setObjectName(QStringLiteral("lblOrigem"));
-    lblOrigem->setGeometry(6, 87, 300, 13);
     lblOrigem->setFont(fontePadrao(11, true));
 
-    connect(btnAbrir, &QPushButton::clicked, this, [this] { executaProtegido([this] { btnAbrirClick(); }); });
-    connect(btnConverter, &QPushButton::clicked, this,
-            [this] { executaProtegido([this] { btnConverterClick(); }); });
-    connect(btnSair, &QPushButton::clicked, this, [this] { executaProtegido([this] { btnSairClick(); }); });
-    connect(btnOrigem, &QPushButton::clicked, this, [this] { executaProtegido([this] { btnOrigemClick(); }); });
-    connect(btnVerificar, &QPushButton::clicked, this,
-            [this] { executaProtegido([this] { btnVerificarClick(); }); });
+    // After the handler, the focus goes back to the button that was pressed: a run switches
+    // the buttons off, and the focus would be left on whatever took it meanwhile.
+    const std::pair<QPushButton*, void (TFPrincipal::*)()> botoes[] = {
+        {btnAbrir, &TFPrincipal::btnAbrirClick},         {btnConverter, &TFPrincipal::btnConverterClick},
+        {btnSair, &TFPrincipal::btnSairClick},           {btnOrigem, &TFPrincipal::btnOrigemClick},
+        {btnVerificar, &TFPrincipal::btnVerificarClick},
+    };
+    for (const auto& [botao, acao] : botoes)
+        connect(botao, &QPushButton::clicked, this, [this, botao, acao] {
+            executaProtegido([this, acao] { (this->*acao)(); });
+            if (isVisible() && botao->isEnabled())
+                botao->setFocus(Qt::OtherFocusReason);
+        });
+}
+
+void TFPrincipal::montaLayout()
+{
+    // The header: the two pictures scale down with it, the title wraps on a narrow window.
+    imgLogo->setMinimumSize(68, 30);
+    imgLogo->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    imgComp->setMinimumSize(66, 34);
+    Label2->setWordWrap(true);
+    // Two lines at most, whatever the width: room for both is kept, so the window's minimum
+    // height holds for a narrow window too.
+    QSizePolicy titulo = Label2->sizePolicy();
+    titulo.setHeightForWidth(false);
+    Label2->setSizePolicy(titulo);
+    Label2->setMinimumHeight(2 * Label2->fontMetrics().lineSpacing() + 2);
+    Label2->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
+    Label2->setMinimumWidth(Label2->fontMetrics().horizontalAdvance(QStringLiteral("Ferramenta de Conversão de")) + 4);
+    auto* cabecalho = new QHBoxLayout(pnlCabecalho);
+    cabecalho->setContentsMargins(1, 1, 1, 1);
+    cabecalho->addWidget(imgLogo, 3);
+    cabecalho->addSpacing(8);
+    cabecalho->addWidget(Label2, 8);
+    cabecalho->addWidget(imgComp, 3);
+    pnlCabecalho->setMinimumHeight(42);
+    pnlCabecalho->setMaximumHeight(73);
+    pnlCabecalho->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+
+    edtCaminhoBDOrigem->setMaximumWidth(164);
+    edtCaminhoBDOrigem->setMinimumWidth(110);
+    btnOrigem->setFixedWidth(24);
+    auto* linhaOrigem = new QHBoxLayout;
+    linhaOrigem->setSpacing(3);
+    linhaOrigem->addWidget(lblOrigem);
+    linhaOrigem->addWidget(edtCaminhoBDOrigem, 1);
+    linhaOrigem->addWidget(btnOrigem);
+    linhaOrigem->addStretch(2);
+
+    auto* linhaDestino = new QHBoxLayout;
+    linhaDestino->addWidget(edtCaminhoBDDestino, 1);
+    linhaDestino->addWidget(btnAbrir);
+    // A long path must not widen the window: the field shows its end.
+    edtCaminhoBDDestino->setMinimumWidth(120);
+
+    auto* grade = new QGridLayout(gbxTabelasConverter);
+    grade->setContentsMargins(10, 4, 10, 4);
+    grade->setVerticalSpacing(6);
+    grade->addWidget(chkCLientes, 0, 0);
+    grade->addWidget(chkFornecedores, 0, 1);
+    grade->addWidget(chkProdutos, 0, 2);
+    grade->addWidget(chkGruposProdutos, 1, 0);
+    grade->addWidget(chkClassificacaoFiscal, 1, 1);
+    grade->setColumnStretch(3, 1);
+
+    // The progress text may be long (a row's key): it never widens the window.
+    lblInfo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    Barra->setFixedHeight(15);
+    Barra->setMinimumWidth(120);
+    lblEtapa->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    auto* linhaBotoes = new QHBoxLayout;
+    linhaBotoes->setSpacing(5);
+    linhaBotoes->addWidget(lblEtapa, 1);
+    linhaBotoes->addWidget(btnVerificar);
+    linhaBotoes->addWidget(btnConverter);
+    linhaBotoes->addWidget(btnSair);
+
+    auto* corpo = new QVBoxLayout;
+    corpo->setContentsMargins(5, 4, 11, 4);
+    corpo->setSpacing(2);
+    corpo->addLayout(linhaOrigem);
+    corpo->addSpacing(2);
+    corpo->addWidget(Label1);
+    corpo->addLayout(linhaDestino);
+    corpo->addSpacing(3);
+    corpo->addWidget(gbxTabelasConverter);
+    corpo->addStretch(1);
+    corpo->addWidget(lblInfo);
+    corpo->addWidget(Barra);
+    corpo->addSpacing(3);
+    corpo->addLayout(linhaBotoes);
+
+    auto* janela = new QVBoxLayout(this);
+    janela->setContentsMargins(0, 0, 0, 0);
+    janela->setSpacing(0);
+    janela->addWidget(pnlCabecalho, 2);
+    janela->addLayout(corpo, 5);
 }
 
 void TFPrincipal::defineOrdemFoco()
@@ -429,6 +565,8 @@ void TFPrincipal::verificaConversaoInterrompida(const QString& caminho)
         return;
     }
     const QString copia = pendencia.restaura();
+    if (const QString aLado = pendencia.textoPostoDeLado(); !aLado.isEmpty())
+        Platform::messages().warning(aLado);
     Platform::messages().information(
         QStringLiteral("O arquivo foi restaurado a partir de %1 e contém o que continha antes da conversão "
                        "interrompida.").arg(copia));
@@ -518,6 +656,9 @@ void TFPrincipal::btnConverterClick()
     // A source that refuses the login is asked about now, before anything is copied or written.
     if (controlador->usaPreenchedoresReais() && !resumo.grupos().empty() && !origemAcessivel())
         return;
+    // The last word before anything is copied or written: what will be emptied, and the copy.
+    if (!confirmaExecucao(TClassesConversaoController::escolhidos(MParams)))
+        return;
 
     // Declared first so that it runs last: the list and the controller are gone by then.
     struct Reabilita {
@@ -598,7 +739,30 @@ QString TFPrincipal::detalhesDaExecucao(const ResumoConversao& resumo, const TCo
              (protegida.restaurado() ? QStringLiteral("sim") : QStringLiteral("não")));
     t.append(QStringLiteral("cópias antigas removidas: ") +
              (copiasRemovidas.isEmpty() ? QStringLiteral("nenhuma") : copiasRemovidas.join(QStringLiteral(", "))));
+    if (!protegida.copiasMantidas().isEmpty())
+        t.append(QStringLiteral("cópias mantidas: ") + protegida.copiasMantidas().join(QStringLiteral(", ")));
     return t.join(QLatin1Char('\n'));
+}
+
+bool TFPrincipal::confirmaExecucao(const QStringList& chaves)
+{
+    // The groups as their boxes call them.
+    const std::pair<QCheckBox*, const char*> caixas[] = {
+        {chkCLientes, "CLIENTES"},
+        {chkFornecedores, "FORNECEDORES"},
+        {chkGruposProdutos, "GRUPOSPRODUTOS"},
+        {chkClassificacaoFiscal, "CLASSIFICACAOFISCAL"},
+        {chkProdutos, "PRODUTOS"},
+    };
+    QStringList nomes;
+    for (const QString& chave : chaves)
+        for (const auto& [caixa, nome] : caixas)
+            if (chave == QLatin1String(nome))
+                nomes.append(caixa->text().remove(QLatin1Char('&')));
+    const PlanoConversao plano = PlanoConversao::le(ibdQuelvar, ibtTransacaoQuelvar, chaves, nomes);
+    TDialogoConfirmacao dialogo(plano, this);
+    const int resposta = confirmaConversao ? confirmaConversao(dialogo) : dialogo.exec();
+    return resposta == QDialog::Accepted;
 }
 
 bool TFPrincipal::pedeOrigem(const QString& motivo)
@@ -662,6 +826,7 @@ void TFPrincipal::btnVerificarClick()
     } reabilita{this};
     m_ocupacao = Ocupacao::Verificando;
     m_fechaAoTerminar = false;
+    m_interrompidaPelaTecla = false;
     DesabilitaBotoes();
     // The check reads a copy of the file: the idle window holds no attachment that could be
     // in the copy's way.
@@ -678,8 +843,13 @@ void TFPrincipal::btnVerificarClick()
 
     // A signal to end the program came during the check: what it found so far is no verdict,
     // and the window closes as soon as the signal's notice is read.
-    if (saida == VerificacaoPrevia::kInterrompida)
+    if (saida == VerificacaoPrevia::kInterrompida) {
+        // Stopped by Esc: the window stays, and the request must not close it afterwards.
+        if (m_interrompidaPelaTecla)
+            Interrupcao::limpa();
+        fechaSePedido();
         return;
+    }
     if (!m_fechaAoTerminar) {
         TDialogoVerificacao dialogo(verificacao.achados(), this);
         dialogo.destino = opcoes.destino;
@@ -718,15 +888,22 @@ const QString& TFPrincipal::textoPerguntaInterromper()
     return t;
 }
 
+const QString& TFPrincipal::textoPerguntaInterromperVerificacao()
+{
+    static const QString t = QStringLiteral("Interromper a verificação? Nada foi gravado no destino.");
+    return t;
+}
+
 bool TFPrincipal::perguntaInterromper()
 {
     // Asked once at a time; the run waits on the question, between two rows.
     if (m_perguntando || Interrupcao::pedida())
         return false;
     m_perguntando = true;
-    const bool sim = Platform::messages().question(textoPerguntaInterromper());
+    const bool sim = Platform::messages().question(emVerificacao() ? textoPerguntaInterromperVerificacao()
+                                                                   : textoPerguntaInterromper());
     m_perguntando = false;
-    if (sim && emConversao())
+    if (sim && m_ocupacao != Ocupacao::Livre)
         Interrupcao::pede(SIGINT);
     return sim;
 }
@@ -747,8 +924,8 @@ void TFPrincipal::fechaSePedido()
 
 void TFPrincipal::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Escape && emConversao()) {
-        // Esc stops the run only: the window stays for another one.
+    if (event->key() == Qt::Key_Escape && m_ocupacao != Ocupacao::Livre) {
+        // Esc stops the run or the check only: the window stays for another one.
         if (perguntaInterromper())
             m_interrompidaPelaTecla = true;
         event->accept();

@@ -19,6 +19,7 @@ class ListaParametros;
 class TBarraProgresso;
 class TClassesConversaoController;
 class TConversaoProtegida;
+class TDialogoConfirmacao;
 class TDialogoOrigem;
 class TDialogoVerificacao;
 class ResumoConversao;
@@ -104,6 +105,7 @@ public:
     static QString detalhesDaExecucao(const ResumoConversao& resumo, const TConversaoProtegida& protegida,
                                       double segundos, const QStringList& copiasRemovidas);
     static const QString& textoPerguntaInterromper();
+    static const QString& textoPerguntaInterromperVerificacao();
 
     // Chooses the target file, starting in the given folder; empty when cancelled. The file
     // dialog unless replaced (tests answer without a modal dialog).
@@ -114,6 +116,8 @@ public:
     std::function<int(TDialogoOrigem&)> executaDialogoOrigem;
     // Shows the check's findings (exec() unless replaced).
     std::function<void(TDialogoVerificacao&)> mostraVerificacao;
+    // Asks before every run (its exec() unless replaced: tests answer for the operator).
+    std::function<int(TDialogoConfirmacao&)> confirmaConversao;
 
     static std::unique_ptr<QFileDialog> criaDialogoAbrir(QWidget* pai, const QString& pasta);
     static QString escolheArquivoPorDialogo(QWidget* pai, const QString& pasta);
@@ -123,9 +127,13 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* objeto, QEvent* event) override;
 
 private:
     void criaControles();
+    // Rows and columns in the form's reading order: the window grows and shrinks with them.
+    void montaLayout();
     void defineOrdemFoco();
     // The program's default error display for what a handler raises.
     void executaProtegido(const std::function<void()>& acao);
@@ -138,18 +146,27 @@ private:
     // Connects to the source, asking for its settings while it refuses or cannot be reached;
     // false when the operator gave up.
     bool origemAcessivel();
+    // Shows what the run will empty and copy, and asks; true: go on. The file is attached only
+    // to count its rows, and let go before the question.
+    bool confirmaExecucao(const QStringList& chaves);
     // During a run: asks whether to stop it; yes requests the interruption.
     bool perguntaInterromper();
     // A close that had to wait for the end of a run or a check.
     void fechaSePedido();
-    // The native window was destroyed from outside.
+    // The window ends without the operator's "Sair": its native window destroyed from outside,
+    // or the session ending. A run or a check in progress stops at once, as after a "Sim" to
+    // the close box's question (the target is put back); the dialogs up are closed, the
+    // closing message goes to standard error, and the program ends.
     void janelaDestruida();
+    // Closes the dialogs and boxes up over the window (each as its Esc would).
+    void fechaDialogos();
 
     Ocupacao m_ocupacao = Ocupacao::Livre;
     bool m_perguntando = false;
     bool m_fechaAoTerminar = false;
     bool m_interrompidaPelaTecla = false;
     bool m_janelaDestruida = false;
+    bool m_destruindo = false;  // the window's own end: its native window goes with it
     std::unique_ptr<QAbstractNativeEventFilter> m_destruicaoNativa;
     QString m_detalhes;
 };

@@ -149,6 +149,7 @@ bool TConversaoProtegida::FEfetuaConversao(const ListaParametros& MParams, Sourc
     m_restaurado = false;
     m_restauracaoFalhou = false;
     m_copiasRemovidas.clear();
+    m_copiasMantidas.clear();
     m_segundosCopia = 0;
     const QString destino = BDDestino.databaseName();
     const QStringList chaves = TClassesConversaoController::escolhidos(MParams);
@@ -254,14 +255,18 @@ bool TConversaoProtegida::FEfetuaConversao(const ListaParametros& MParams, Sourc
                 acrescimo = e.message() + QChar(13);
             }
             acrescimo += QStringLiteral("A cópia do destino de antes da conversão está em ") + m_copia + QLatin1Char('.');
-            // Copies pile up run after run: the two most recent are enough to go back.
-            if (!m_opcoes.mantemCopias) {
+            // Copies pile up run after run: the two most recent are enough to go back, and the
+            // first, the data as the ERP left it, stays until the operator removes it.
+            if (!m_opcoes.mantemCopias)
                 m_copiasRemovidas = CopiaDestino::removeAntigas(destino, m_opcoes.pastaCopia, 2, m_copia);
-                if (!m_copiasRemovidas.isEmpty())
-                    acrescimo += QChar(13) + QStringLiteral("Cópias antigas deste destino removidas (ficam as duas mais "
-                                                            "recentes): ") +
-                                 m_copiasRemovidas.join(QStringLiteral(", ")) + QLatin1Char('.');
-            }
+            for (const CopiaDestino::Copia& c : CopiaDestino::copias(destino, m_opcoes.pastaCopia))
+                m_copiasMantidas << (c.primeira ? c.caminho + QStringLiteral(" (a primeira, de antes da primeira "
+                                                                             "conversão deste arquivo)")
+                                                : c.caminho);
+            if (!m_copiasRemovidas.isEmpty())
+                acrescimo += QChar(13) + QStringLiteral("Cópias antigas deste destino removidas: ") +
+                             m_copiasRemovidas.join(QStringLiteral(", ")) + QStringLiteral(". Ficam: ") +
+                             m_copiasMantidas.join(QStringLiteral(", ")) + QLatin1Char('.');
         }
     } else {
         m_desfecho = interrompida ? Desfecho::Interrompida : Desfecho::Falhou;
@@ -276,6 +281,8 @@ bool TConversaoProtegida::FEfetuaConversao(const ListaParametros& MParams, Sourc
             try {
                 // The marker says "restoring" from the first byte written back: a restore cut
                 // short leaves a torn file, and the next start must know it.
+                // Only the bytes copied go back: a copy changed since is never called exact.
+                CopiaDestino::validaCopia(marca->marca());
                 CopiaDestino::restaura(destino, m_copia,
                                        [&] { marca->muda(CopiaDestino::Fase::Restaurando); });
                 m_restaurado = true;

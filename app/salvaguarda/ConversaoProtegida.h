@@ -48,8 +48,12 @@ public:
     bool restaurado() const { return m_restaurado; }
     // A failed run whose copy could not be put back: the file holds part of the run, or is torn.
     bool restauracaoFalhou() const { return m_restauracaoFalhou; }
-    // The earlier copies of the file that a committed run removed (all but the two most recent).
+    // The earlier copies of the file that a committed run removed (all but the first and the two
+    // most recent).
     QStringList copiasRemovidas() const { return m_copiasRemovidas; }
+    // This target's copies in the copies' folder after a committed run, oldest first, the
+    // first copy of the file said to be so.
+    QStringList copiasMantidas() const { return m_copiasMantidas; }
     double segundosCopia() const { return m_segundosCopia; }
 
     static const QString& textoNadaGravado();
@@ -65,5 +69,6 @@ private:
     bool m_restaurado = false;
     bool m_restauracaoFalhou = false;
     QStringList m_copiasRemovidas;
+    QStringList m_copiasMantidas;
     double m_segundosCopia = 0;
 };

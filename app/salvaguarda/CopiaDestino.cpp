@@ -76,8 +76,39 @@ void gravaTudo(int fd, const char* dados, qint64 n, const QString& caminho)
     }
 }
 
+// The bytes of a database's header page that an attachment moves even to read (its page
+// generation, the transaction and attachment counters), zeroed in a fingerprint of the content.
+void semContadores(QByteArray& inicio)
+{
+    for (const auto& [de, ate] : {std::pair{2, 16}, {28, 40}, {52, 56}, {72, 76}, {116, 128}})
+        for (int i = de; i < ate && i < inicio.size(); ++i)
+            inicio[i] = 0;
+}
+
+// Every byte of a file but its header's counters.
+struct ImpressaoConteudo {
+    QCryptographicHash hash{QCryptographicHash::Sha256};
+    qint64 visto = 0;
+    void acrescenta(const char* dados, qint64 n)
+    {
+        if (visto < 128) {
+            QByteArray inicio(dados, static_cast<qsizetype>(std::min<qint64>(n, 128 - visto)));
+            QByteArray todo = QByteArray(static_cast<qsizetype>(visto), '\0') + inicio;
+            semContadores(todo);
+            hash.addData(QByteArrayView(todo).sliced(static_cast<qsizetype>(visto)));
+            hash.addData(QByteArrayView(dados + inicio.size(), n - inicio.size()));
+        } else {
+            hash.addData(QByteArrayView(dados, n));
+        }
+        visto += n;
+    }
+};
+
 // Copies every byte of de into para from their current offsets; answers the bytes copied.
-qint64 copiaBytes(int de, int para, const QString& origem, const QString& destino, bool interrompivel)
+// With `impressao`, every byte copied is also added to it; with `conteudo`, every byte but the
+// header's counters.
+qint64 copiaBytes(int de, int para, const QString& origem, const QString& destino, bool interrompivel,
+                  QCryptographicHash* impressao = nullptr, ImpressaoConteudo* conteudo = nullptr)
 {
     std::vector<char> buf(1 << 20);
     qint64 total = 0;
@@ -92,6 +123,10 @@ qint64 copiaBytes(int de, int para, const QString& origem, const QString& destin
         }
         if (r == 0)
             return total;
+        if (impressao)
+            impressao->addData(QByteArrayView(buf.data(), r));
+        if (conteudo)
+            conteudo->acrescenta(buf.data(), r);
         gravaTudo(para, buf.data(), r, destino);
         total += r;
     }
@@ -137,7 +172,7 @@ const QByteArray kTipoRegistro = "copia";
 const std::vector<QByteArray> kCamposMarca = {"fase", "destino", "dispositivo", "inode", "copia", "inicio", "pid"};
 const std::vector<QByteArray> kCamposMarcaDepois = {"tamanho", "resumo"};
 const std::vector<QByteArray> kCamposRegistro = {"destino", "dispositivo", "inode", "sequencia", "inicio"};
-const std::vector<QByteArray> kCamposRegistroDepois = {"tamanho", "resumo"};
+const std::vector<QByteArray> kCamposRegistroDepois = {"tamanho", "resumo", "conteudo", "primeira"};
 
 bool numeroValido(const QByteArray& v)
 {
@@ -220,6 +255,8 @@ struct Registro {
     qint64 sequencia = 0;
     qint64 tamanho = -1;
     QString resumo;
+    QString conteudo;  // SHA-256 of every byte but the header's counters
+    bool primeira = false;
 };
 
 std::optional<Registro> leRegistro(const QString& copia, const QString& destino, quint64 dispositivo, quint64 inode)
@@ -239,6 +276,8 @@ std::optional<Registro> leRegistro(const QString& copia, const QString& destino,
         r.tamanho = f.numero("tamanho");
         r.resumo = QString::fromLatin1(f.valor("resumo"));
     }
+    r.primeira = f.valor("primeira") == "sim";
+    r.conteudo = QString::fromLatin1(f.valor("conteudo"));
     return r;
 }
 
@@ -447,18 +486,26 @@ CopiaDestino::Copia CopiaDestino::copiaPara(const QString& destino, const QStrin
     ::fstat(de.fd, &st);
     // The record first: a half copy left by a killed run is known as the net's by it.
     qint64 sequencia = 1;
-    for (const Copia& c : copias(destino, QFileInfo(nome).absolutePath()))
+    const std::vector<Copia> anteriores = copias(destino, QFileInfo(nome).absolutePath());
+    for (const Copia& c : anteriores)
         sequencia = std::max(sequencia, c.sequencia + 1);
+    // The copy taken before this tool first changed the file holds the data as the ERP left it:
+    // rotation never removes it.
+    const bool primeira = anteriores.empty();
     const QString inicio = agora();
     FichaSalvaguarda::grava(registro, kTipoRegistro, camposDoRegistro(alvo, sequencia, inicio), true, false);
     Copia feita;
+    QCryptographicHash impressao(QCryptographicHash::Sha256);
+    ImpressaoConteudo conteudo;
     try {
         Descritor para(::open(QFile::encodeName(parcial).constData(),
                               O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, st.st_mode & 0777));
         if (para.fd < 0)
             throw AppError(QStringLiteral("Não foi possível criar a cópia %1: %2").arg(parcial, erroSistema()));
         try {
-            const qint64 n = copiaBytes(de.fd, para.fd, alvo.caminho(), parcial, true);
+            // Every byte is fingerprinted as it is copied: a restore later puts back only a copy
+            // whose every byte is still the one read here.
+            const qint64 n = copiaBytes(de.fd, para.fd, alvo.caminho(), parcial, true, &impressao, &conteudo);
             if (n != st.st_size)
                 throw AppError(QStringLiteral("A cópia de %1 ficou incompleta.").arg(destino));
             sincroniza(para.fd, parcial);
@@ -472,10 +519,14 @@ CopiaDestino::Copia CopiaDestino::copiaPara(const QString& destino, const QStrin
             throw AppError(QStringLiteral("Não foi possível criar a cópia %1: %2").arg(nome, erroSistema()));
         }
         removeSePuder(parcial);
-        feita = Copia{nome, static_cast<qint64>(st.st_size), sequencia, resumo(nome)};
+        feita = Copia{nome, static_cast<qint64>(st.st_size), sequencia,
+                      QString::fromLatin1(impressao.result().toHex()), primeira};
         FichaSalvaguarda::Campos campos = camposDoRegistro(alvo, sequencia, inicio);
         campos.emplace_back("tamanho", QByteArray::number(feita.tamanho));
         campos.emplace_back("resumo", feita.resumo.toLatin1());
+        campos.emplace_back("conteudo", conteudo.hash.result().toHex());
+        if (primeira)
+            campos.emplace_back("primeira", "sim");
         FichaSalvaguarda::grava(registro, kTipoRegistro, campos, false, false);
     } catch (...) {
         if (!feita.caminho.isEmpty())
@@ -506,12 +557,29 @@ void CopiaDestino::restaura(const QString& destino, const QString& copia, const 
 
 QString CopiaDestino::resumo(const QString& arquivo)
 {
-    // The header pages tell one database from another (each has its own creation stamp), the
-    // size one state of it from a longer one.
+    // Every byte: a copy cut short and grown back, or changed anywhere, is another copy.
+    QFile f(arquivo);
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
     QCryptographicHash h(QCryptographicHash::Sha256);
-    h.addData(DatabaseFile::firstBytes(arquivo, 64 * 1024));
-    h.addData(QByteArray::number(QFileInfo(arquivo).size()));
+    if (!h.addData(&f))
+        return QString();
     return QString::fromLatin1(h.result().toHex());
+}
+
+QString CopiaDestino::resumoDoConteudo(const QString& arquivo)
+{
+    QFile f(arquivo);
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    ImpressaoConteudo c;
+    while (!f.atEnd()) {
+        const QByteArray b = f.read(1 << 20);
+        if (b.isEmpty())
+            return QString();
+        c.acrescenta(b.constData(), b.size());
+    }
+    return QString::fromLatin1(c.hash.result().toHex());
 }
 
 QString CopiaDestino::problemaDoArquivo(const QString& arquivo, bool* falta)
@@ -560,7 +628,7 @@ QString CopiaDestino::problemaDoArquivo(const QString& arquivo, bool* falta)
     return QString();
 }
 
-void CopiaDestino::validaCopia(const Marca& marca)
+void CopiaDestino::validaCopia(const Marca& marca, bool aceitaInspecionada)
 {
     const QString& copia = marca.copia;
     auto recusa = [&](const QString& porque) {
@@ -571,19 +639,103 @@ void CopiaDestino::validaCopia(const Marca& marca)
                          .arg(caminhoRegistro(copia)));
     struct stat st {};
     if (::lstat(QFile::encodeName(copia).constData(), &st) != 0)
-        throw AppError(QStringLiteral("A cópia %1 não existe.").arg(copia));
+        throw AppError(QStringLiteral("A cópia %1, que a marca %2 nomeia, não existe mais (foi removida ou movida): "
+                                      "ponha-a de volta nesse caminho e repita --restaura.")
+                           .arg(copia, marca.arquivo));
     if (!S_ISREG(st.st_mode))
         throw recusa(QStringLiteral("não é um arquivo comum"));
+    // Not the bytes copied: never put back as if it were. The way out is the operator's.
+    const QString saida = QStringLiteral(" Ela não foi restaurada, e o arquivo %1 não foi alterado. Confira a cópia "
+                                         "com gfix -v -full -n (numa cópia dela: cp '%2' /tmp/conferir.FB); se "
+                                         "houver outra cópia deste arquivo em que confie (%3.copia-…), ponha-a de "
+                                         "volta à mão com cp e então remova a marca: rm '%4'.")
+                              .arg(marca.destino, copia, marca.destino, marca.arquivo);
     if (st.st_size != marca.tamanho)
         throw AppError(QStringLiteral("A cópia %1 não está inteira: tem %2 bytes, e tinha %3 quando foi feita.")
                            .arg(copia)
                            .arg(st.st_size)
-                           .arg(marca.tamanho));
-    if (resumo(copia) != marca.resumo)
-        throw AppError(QStringLiteral("A cópia %1 mudou depois de feita: o seu começo não é o que era.").arg(copia));
+                           .arg(marca.tamanho) +
+                       saida);
+    // Opened by the engine since (gfix, isql-fb), a copy's header counters move and nothing
+    // else: said so, and put back only when the operator says it may.
+    const auto registro = leRegistro(copia, marca.destino, marca.dispositivo, marca.inode);
+    const auto soCabecalho = [&] {
+        return registro && !registro->conteudo.isEmpty() && resumoDoConteudo(copia) == registro->conteudo;
+    };
+    if (resumo(copia) != marca.resumo && !(aceitaInspecionada && soCabecalho())) {
+        if (soCabecalho())
+            throw AppError(QStringLiteral("A cópia %1 foi aberta por um programa depois de feita (gfix, por exemplo): só "
+                                          "os contadores do seu cabeçalho mudaram, e todas as suas outras páginas "
+                                          "são as copiadas. Ela não foi restaurada, e o arquivo %2 não foi alterado. "
+                                          "Para restaurá-la assim mesmo: --restaura --aceita-copia-inspecionada.")
+                               .arg(copia, marca.destino));
+        throw AppError(QStringLiteral("A cópia %1 mudou depois de feita: os seus bytes não são os que foram copiados "
+                                      "(a impressão SHA-256 de todos eles não confere com a registrada).")
+                           .arg(copia) +
+                       saida);
+    }
     const QString problema = problemaDoArquivo(copia);
     if (!problema.isEmpty())
         throw AppError(QStringLiteral("A cópia não serve para restaurar: ") + problema);
+}
+
+QString CopiaDestino::naoEhODeixado(const Marca& marca)
+{
+    const QString arquivo = IdentidadeDestino(marca.destino).caminho();
+    const qint64 tamanho = QFileInfo(arquivo).size();
+    if (tamanho < marca.tamanho)
+        return QStringLiteral("tem %1 bytes, menos que os %2 da cópia, e uma conversão nunca diminui o arquivo")
+            .arg(tamanho)
+            .arg(marca.tamanho);
+    const DatabaseFile::Header atual = DatabaseFile::header(arquivo), copia = DatabaseFile::header(marca.copia);
+    if (!copia.valid)
+        return QString();  // nothing to compare with: the copy's own check says why
+    if (!atual.valid)
+        return QStringLiteral("o seu começo não é o de um banco de dados");
+    if (atual.guid != copia.guid || atual.creation != copia.creation)
+        return QStringLiteral("é outro banco de dados (a identificação e a data de criação no cabeçalho não são as "
+                              "da cópia)");
+    if (atual.nextTransaction < copia.nextTransaction)
+        return QStringLiteral("é um estado anterior do mesmo banco (o seu cabeçalho conta %1 transações, e o da "
+                              "cópia %2)")
+            .arg(atual.nextTransaction)
+            .arg(copia.nextTransaction);
+    return QString();
+}
+
+QString CopiaDestino::poeDeLado(const QString& destino)
+{
+    const IdentidadeDestino alvo(destino);
+    const QString base = alvo.caminho() + QStringLiteral(".posto-de-lado-") +
+                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
+    QString nome = base;
+    for (int i = 2; QFileInfo::exists(nome) || QFileInfo(nome).isSymLink(); ++i)
+        nome = base + QLatin1Char('-') + QString::number(i);
+    // Read through a descriptor of its own: the caller may hold the file's lock already.
+    Descritor de(::open(QFile::encodeName(alvo.caminho()).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    struct stat st {};
+    if (de.fd < 0 || ::fstat(de.fd, &st) != 0)
+        throw AppError(QStringLiteral("Não foi possível ler %1 para pô-lo de lado: %2").arg(alvo.caminho(), erroSistema()));
+    struct statvfs s {};
+    if (::statvfs(QFile::encodeName(alvo.pasta()).constData(), &s) == 0 &&
+        static_cast<qint64>(s.f_bavail) * static_cast<qint64>(s.f_frsize) < static_cast<qint64>(st.st_size) + (16 << 20))
+        throw AppError(QStringLiteral("Não há espaço em %1 para pôr de lado o arquivo que está em %2 (%3 são "
+                                      "necessários).")
+                           .arg(alvo.pasta(), alvo.caminho(), megabytes(st.st_size + (16 << 20))));
+    Descritor para(::open(QFile::encodeName(nome).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                          st.st_mode & 0777));
+    if (para.fd < 0)
+        throw AppError(QStringLiteral("Não foi possível criar %1: %2").arg(nome, erroSistema()));
+    try {
+        if (copiaBytes(de.fd, para.fd, alvo.caminho(), nome, false) != st.st_size)
+            throw AppError(QStringLiteral("A cópia de %1 para %2 ficou incompleta.").arg(alvo.caminho(), nome));
+        sincroniza(para.fd, nome);
+    } catch (...) {
+        removeSePuder(nome);
+        throw;
+    }
+    sincronizaPasta(alvo.pasta());
+    return nome;
 }
 
 bool CopiaDestino::copiaDaRede(const Marca& marca)
@@ -618,7 +770,7 @@ std::vector<CopiaDestino::Copia> CopiaDestino::copias(const QString& destino, co
         struct stat st {};
         if (!reg || reg->tamanho < 0 || ::lstat(QFile::encodeName(copia).constData(), &st) != 0 || !S_ISREG(st.st_mode))
             continue;
-        r.push_back({copia, static_cast<qint64>(st.st_size), reg->sequencia, reg->resumo});
+        r.push_back({copia, static_cast<qint64>(st.st_size), reg->sequencia, reg->resumo, reg->primeira});
     }
     std::sort(r.begin(), r.end(), [](const Copia& a, const Copia& b) { return a.sequencia < b.sequencia; });
     return r;
@@ -629,7 +781,7 @@ QStringList CopiaDestino::removeAntigas(const QString& destino, const QString& p
     std::vector<Copia> todas = copias(destino, pasta);
     QStringList removidas;
     for (size_t i = 0; i + static_cast<size_t>(manter) < todas.size(); ++i) {
-        if (todas[i].caminho == propria)
+        if (todas[i].caminho == propria || todas[i].primeira)
             continue;
         if (::unlink(QFile::encodeName(todas[i].caminho).constData()) == 0) {
             removeSePuder(caminhoRegistro(todas[i].caminho));
@@ -664,6 +816,16 @@ QString CopiaDestino::guardado(const QString& destino, const QString& pasta, con
     const MarcaLida marca = procuraMarca(destino);
     if (marca.existe() && IdentidadeDestino(marca.arquivo).mesmoArquivo(caminho))
         return aMarca;
+    // The copy a pending run relies on, wherever it lies: its folder may be one this start was
+    // not told of (a recovery typed without --pasta-copia).
+    if (marca.marca && !marca.marca->copia.isEmpty()) {
+        const QString& pendente = marca.marca->copia;
+        for (const QString& s : {QString(), QStringLiteral(".parcial"), QStringLiteral(".registro")})
+            if (onde + QLatin1Char('/') + nome == pendente + s || IdentidadeDestino(pendente + s).mesmoArquivo(caminho))
+                return QStringLiteral("a cópia de que depende a conversão interrompida do destino %1 (%2, ou o seu "
+                                      "registro)")
+                    .arg(alvo.caminho(), pendente);
+    }
     for (const Copia& c : copias(destino, pasta))
         if (IdentidadeDestino(c.caminho).mesmoArquivo(caminho) ||
             IdentidadeDestino(caminhoRegistro(c.caminho)).mesmoArquivo(caminho))

@@ -87,6 +87,7 @@ public:
         qint64 tamanho = 0;
         qint64 sequencia = 0;
         QString resumo;
+        bool primeira = false;  // taken before the net first let a run change the file: kept
     };
 
     // Name of a new copy of the file in the folder (the real file's folder when empty):
@@ -108,7 +109,17 @@ public:
     // Raises AppError (naming the copy) unless the marker's copy is one the net took of this
     // target for that run: its name, its record (this target, the same size and fingerprint as
     // the marker) and the file itself (that size and fingerprint, a whole database file).
-    static void validaCopia(const Marca& marca);
+    // With aceitaInspecionada, a copy whose only change since is its header's counters (the
+    // engine opened it: gfix, isql-fb) is accepted.
+    static void validaCopia(const Marca& marca, bool aceitaInspecionada = false);
+    // Why the file now at the target is not the one the marker's run left, in words (another
+    // database, an earlier state of it, a file smaller than the copy: a run never shrinks the
+    // file nor lowers its transaction count); empty when it may be.
+    static QString naoEhODeixado(const Marca& marca);
+    // Copies the file's bytes, as they are, to "<real file>.posto-de-lado-AAAAMMDD-HHMMSS" in
+    // its folder before anything is written over them; answers that name. Raises AppError
+    // (nothing else done) when it cannot.
+    static QString poeDeLado(const QString& destino);
     // Whether the copy a marker names is one the net took of that target for that run: its
     // name, and its record naming the target (and, once the copy is whole, the size and
     // fingerprint the marker holds). Only then is it restored, or its half copy removed.
@@ -120,8 +131,11 @@ public:
     // given, tells whether the problem is a file empty or cut short (the engine's own text for
     // such a file says nothing plain).
     static QString problemaDoArquivo(const QString& arquivo, bool* falta = nullptr);
-    // A copy's fingerprint: a hash of its header pages and its size.
+    // A copy's fingerprint: the SHA-256 of every byte.
     static QString resumo(const QString& arquivo);
+    // The SHA-256 of every byte but the header page's counters, which the engine moves whenever
+    // it opens a file, even to read it.
+    static QString resumoDoConteudo(const QString& arquivo);
     static QString caminhoRegistro(const QString& copia);
 
     // The copies of this target in the folder whose records say so, in the order they were

@@ -92,7 +92,7 @@ QString PendenciaDestino::textoSemPendencia(const QString& destino)
         .arg(CopiaDestino::caminhoMarca(destino));
 }
 
-QString PendenciaDestino::restaura()
+QString PendenciaDestino::restaura(bool aceitaInspecionada)
 {
     if (!m_lida.existe())
         throw AppError(textoSemPendencia(m_destino));
@@ -106,13 +106,30 @@ QString PendenciaDestino::restaura()
         CopiaDestino::MarcaDaExecucao(m).remove();
         return QString();
     }
-    CopiaDestino::validaCopia(m);
+    CopiaDestino::validaCopia(m, aceitaInspecionada);
     // This process owns the marker from now on, so no other start takes the restore for an
     // interrupted run; from the first byte written back the file is torn until the end.
     CopiaDestino::MarcaDaExecucao marca(m);
-    CopiaDestino::restaura(m_destino, m.copia, [&] { marca.muda(CopiaDestino::Fase::Restaurando); });
+    CopiaDestino::restaura(m_destino, m.copia, [&] {
+        // A file that is not the one the run left (put there since, or another state of the
+        // database) is the operator's: its bytes are kept aside before the copy goes over them.
+        if (const QString motivo = CopiaDestino::naoEhODeixado(m); !motivo.isEmpty()) {
+            m_postoDeLado = CopiaDestino::poeDeLado(m_destino);
+            m_motivoPostoDeLado = motivo;
+        }
+        marca.muda(CopiaDestino::Fase::Restaurando);
+    });
     marca.remove();
     return m.copia;
+}
+
+QString PendenciaDestino::textoPostoDeLado() const
+{
+    if (m_postoDeLado.isEmpty())
+        return QString();
+    return QStringLiteral("O arquivo que estava em %1 não era o que a conversão interrompida deixou (%2): ele foi "
+                          "posto de lado, intacto, em %3.")
+        .arg(m_destino, m_motivoPostoDeLado, m_postoDeLado);
 }
 
 void PendenciaDestino::esquece()

@@ -32,7 +32,11 @@ public:
     // Raises AppError when the run lives, the marker is damaged or the copy is not the net's
     // own or cannot be written back (the marker then stays, saying whether the file was
     // touched).
-    QString restaura();
+    // A file at the target that is not the one the run left is first put aside, whole.
+    // With aceitaInspecionada, a copy whose only change is its header's counters goes back too.
+    QString restaura(bool aceitaInspecionada = false);
+    // Where restaura() put the file it found, and why, in a sentence; empty when it did not.
+    QString textoPostoDeLado() const;
     // Forgets the marker and keeps the file as it is. Raises AppError for a run that lives, a
     // damaged marker and a torn file.
     void esquece();
@@ -41,4 +45,6 @@ private:
     QString m_destino;
     CopiaDestino::MarcaLida m_lida;
     Estado m_estado = Estado::Nenhuma;
+    QString m_postoDeLado;
+    QString m_motivoPostoDeLado;
 };

@@ -8,8 +8,14 @@
 class SaidaProtegida {
 public:
     // Why `saida`, given as `opcao`, may not be written for this target: it names the target,
-    // its marker or one of its copies, by any name. Empty when it may.
+    // its marker or one of its copies (the copy a pending run relies on wherever it lies), by
+    // any name; or what stands there is no output (see natureza). Empty when it may.
     static QString recusa(const QString& opcao, const QString& saida, const QString& destino, const QString& pastaCopia);
+    // What stands at `saida` that an output never replaces, in words: a folder, a socket, a
+    // special file other than a pipe or a terminal, a database file, a card of the net (of any
+    // target). Empty when nothing is there, or an output may go there (a pipe or a terminal is
+    // written into, as a shell redirection does).
+    static QString natureza(const QString& saida);
     // Writes the bytes under a temporary name beside `saida` and renames it into place; its
     // permission bits are the target's read and write bits (at most 0600 when others cannot
     // read the target; 0600 when the target cannot be looked at). Answers why it could not,
@@ -17,7 +23,8 @@ public:
     static QString grava(const QString& saida, const QByteArray& dados, const QString& destino);
 
     // The same, written piece by piece as the data comes: the file appears under its name only
-    // when conclui() succeeds; a write that is abandoned leaves nothing behind.
+    // when conclui() succeeds; a write that is abandoned leaves nothing behind (a pipe or a
+    // terminal receives the bytes as they come).
     class Gravacao {
     public:
         Gravacao(const QString& saida, const QString& destino);
@@ -32,6 +39,7 @@ public:
         QString m_saida;
         QByteArray m_temporario;
         int m_fd = -1;
+        bool m_direto = false;  // a pipe or a terminal, written into
         QString m_falha;
     };
 };

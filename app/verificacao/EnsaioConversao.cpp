@@ -117,7 +117,8 @@ void EnsaioConversao::roda(const QString& copia)
     converte(db);
     valoresLongos(db, textos);
     codigosRepetidos(db, chaves);
-    for (const ReferenciasNovas::Nova& n : referencias.novas(db)) {
+    std::vector<ReferenciasNovas::Nova> novas = referencias.novas(db);
+    for (const ReferenciasNovas::Nova& n : novas) {
         Achado a;
         a.erro = false;
         a.lado = QStringLiteral("destino");
@@ -129,6 +130,8 @@ void EnsaioConversao::roda(const QString& copia)
         a.tipo = n.tipo;
         m_achados.acrescenta(std::move(a));
     }
+    if (m_referencias)
+        *m_referencias = std::move(novas);
     db.disconnect();
 }
 

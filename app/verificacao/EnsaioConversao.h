@@ -1,5 +1,6 @@
 #pragma once
 #include "app/verificacao/OpcoesVerificacao.h"
+#include "app/verificacao/ReferenciasNovas.h"
 #include "db/TargetCatalog.h"
 #include <QString>
 #include <functional>
@@ -20,6 +21,9 @@ public:
     EnsaioConversao(const OpcoesVerificacao& opcoes, ColetaAchados& achados, const Progresso& progresso);
     // The copy must hold the target's structure whole (the check of the target said so).
     void roda(const QString& copia);
+    // Where the reference rows the run would create go as well (for the map and a window's
+    // choices); none by default.
+    void guardaReferencias(std::vector<ReferenciasNovas::Nova>* destino) { m_referencias = destino; }
 
 private:
     void preparaCopia(TargetDatabase& db, const QStringList& tabelas, const std::vector<TargetCatalog::Key>& chaves,
@@ -31,4 +35,5 @@ private:
     const OpcoesVerificacao& m_opcoes;
     ColetaAchados& m_achados;
     const Progresso& m_progresso;
+    std::vector<ReferenciasNovas::Nova>* m_referencias = nullptr;
 };

@@ -5,16 +5,44 @@
 #include "common/AppError.h"
 #include "db/TargetDatabase.h"
 #include "db/TargetQuery.h"
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <csignal>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 // The target side stops at a refusal already reported.
 struct Recusado {};
+
+const QString kPrefixo = QStringLiteral("ostrevo-verificacao-");
+
+// A folder named for this process, so that a check killed hard leaves one the next can tell.
+QString modeloDaPasta()
+{
+    return QDir::tempPath() + QLatin1Char('/') + kPrefixo + QString::number(::getpid()) + QStringLiteral("-XXXXXX");
+}
 }  // namespace
 
+void ExameDestino::removeRestos()
+{
+    const QDir tmp(QDir::tempPath());
+    for (const QFileInfo& f : tmp.entryInfoList({kPrefixo + QStringLiteral("*")}, QDir::Dirs | QDir::Hidden)) {
+        const qint64 pid = f.fileName().mid(kPrefixo.size()).section(QLatin1Char('-'), 0, 0).toLongLong();
+        struct stat st {};
+        // Only this user's own folders, never through a link, and only when their check is gone.
+        if (pid <= 0 || f.isSymLink() || ::lstat(QFile::encodeName(f.absoluteFilePath()).constData(), &st) != 0 ||
+            st.st_uid != ::getuid() || ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH)
+            continue;
+        QDir(f.absoluteFilePath()).removeRecursively();
+    }
+}
+
 ExameDestino::ExameDestino(const OpcoesVerificacao& opcoes, ColetaAchados& achados)
-    : m_opcoes(opcoes), m_achados(achados), m_copia(m_pasta.path() + QStringLiteral("/VERIFICA.FB"))
+    : m_opcoes(opcoes), m_achados(achados), m_pasta((removeRestos(), modeloDaPasta())),
+      m_copia(m_pasta.path() + QStringLiteral("/VERIFICA.FB"))
 {
 }
 

@@ -20,15 +20,20 @@ struct Referencia {
     const char* parecida;   // "parecida com a cidade"
     const char* plural;     // the kind, as the terminal groups them
     const char* parecidas;
+    const char* varias;     // several existing rows, none chosen
 };
 const Referencia kReferencias[] = {
     {"CIDADES", "CODCIDADE", "CIDADE", "ESTADO", "a cidade", "parecida com a cidade", "cidades que a conversão vai criar",
-     "cidades que a conversão vai criar, parecidas com outra"},
+     "cidades que a conversão vai criar, parecidas com outra", "parecida com cidades que já existem, nenhuma escolhida"},
     {"CADFABR", "CODFABRIC", "DESCRICAO", nullptr, "o fabricante", "parecido com o fabricante",
-     "fabricantes que a conversão vai criar", "fabricantes que a conversão vai criar, parecidos com outro"},
+     "fabricantes que a conversão vai criar", "fabricantes que a conversão vai criar, parecidos com outro",
+     "parecido com fabricantes que já existem, nenhum escolhido"},
     {"CLASFISC", "CODCLASFIS", "CODIGONCM", nullptr, "a classificação fiscal", "parecida com a classificação fiscal",
-     "classificações fiscais que a conversão vai criar", "classificações fiscais que a conversão vai criar, parecidas com outra"},
+     "classificações fiscais que a conversão vai criar", "classificações fiscais que a conversão vai criar, parecidas com outra",
+     "parecida com classificações fiscais que já existem, nenhuma escolhida"},
 };
+using Candidata = PropostasReferencia::Candidata;
+
 struct Uso {
     const char* grupo;
     const char* tabela;
@@ -147,16 +152,13 @@ void ReferenciasNovas::le(TargetDatabase& db, Tabela& t)
     // are kept for the comparison.
     if (t.nome == QLatin1String("CLASFISC"))
         return;
+    t.propostas = std::make_shared<PropostasReferencia>(t.estado.isEmpty() ? PropostasReferencia::Tipo::Fabricante
+                                                                           : PropostasReferencia::Tipo::Cidade);
     const QString select = QStringLiteral("SELECT %1, %2%3 FROM %4 ORDER BY %1")
                                .arg(t.codigo, t.texto, t.estado.isEmpty() ? QString() : QStringLiteral(", ") + t.estado, t.nome);
     for (const QStringList& r : TargetQuery::allRows(db, select, false)) {
-        Existente e{semPreenchimento(r[0]), semPreenchimento(r[1]), t.estado.isEmpty() ? QString() : semPreenchimento(r[2])};
-        QString sufixo;
-        const QString chave = t.estado.isEmpty() ? chaveNome(e.nome) : chaveCidade(e.nome, &sufixo);
-        if (chave.isEmpty())
-            continue;
-        t.porChave[chave].push_back(static_cast<int>(t.linhas.size()));
-        t.linhas.push_back(std::move(e));
+        t.propostas->acrescenta(semPreenchimento(r[0]), semPreenchimento(r[1]),
+                                t.estado.isEmpty() ? QString() : semPreenchimento(r[2]));
     }
 }
 
@@ -253,28 +255,51 @@ std::vector<ReferenciasNovas::Nova> ReferenciasNovas::novas(TargetDatabase& db) 
                     ufOutra = s;
                 return ufNova.isEmpty() || ufOutra.isEmpty() || ufNova == ufOutra;
             };
-            QString parecida;
+            // The existing rows it most likely means; failing those, a row new in this run.
+            PropostasReferencia::Resultado achado;
+            if (t.propostas)
+                achado = t.propostas->propoe(c.texto, c.estado);
+            QString parecida, motivo;
+            if (achado.temProposta()) {
+                const Candidata& p = achado.candidatas.front();
+                const QString alvo = descreve(p.nome, p.estado, p.codigo, comEstado);
+                motivo = p.motivo;
+                if (achado.regra == PropostasReferencia::Regra::Igual)
+                    parecida = QStringLiteral("%1 que já existe %2").arg(QString::fromUtf8(ref->parecida), alvo);
+                else if (achado.regra == PropostasReferencia::Regra::OutroEstado)
+                    // A namesake elsewhere is no near spelling: the state is what differs.
+                    parecida = QStringLiteral("proposta: %1 que já existe %2 (%3)").arg(QString::fromUtf8(ref->nome), alvo, motivo);
+                else
+                    parecida = QStringLiteral("%1 que já existe %2 (%3)").arg(QString::fromUtf8(ref->parecida), alvo, motivo);
+            } else if (!achado.candidatas.empty()) {
+                bool mesmoMotivo = true;
+                for (const Candidata& k : achado.candidatas)
+                    mesmoMotivo = mesmoMotivo && k.motivo == achado.candidatas.front().motivo;
+                QStringList lista;
+                for (const Candidata& k : achado.candidatas)
+                    lista.append(descreve(k.nome, k.estado, k.codigo, comEstado) +
+                                 (mesmoMotivo ? QString() : QStringLiteral(" (%1)").arg(k.motivo)));
+                motivo = (mesmoMotivo ? achado.candidatas.front().motivo + QStringLiteral(": ") : QString()) +
+                         lista.join(QStringLiteral("; "));
+                parecida = QStringLiteral("%1 (%2)").arg(QString::fromUtf8(ref->varias), motivo);
+                motivo = QStringLiteral("candidatas, nenhuma escolhida: ") + motivo;
+            }
             if (!chave.isEmpty()) {
-                for (int k : t.porChave.value(chave)) {
-                    const Existente& e = t.linhas[static_cast<size_t>(k)];
-                    if (compativel(e.estado, e.nome)) {
-                        parecida = QStringLiteral("%1 que já existe %2")
-                                       .arg(QString::fromUtf8(ref->parecida), descreve(e.nome, e.estado, e.codigo, comEstado));
-                        break;
-                    }
-                }
                 if (parecida.isEmpty()) {
                     for (size_t k : novasPorChave.value(chave)) {
                         const Criada& o = criadas[k];
                         if (compativel(o.estado, o.texto)) {
                             parecida = QStringLiteral("%1 %2, que esta conversão também cria")
                                            .arg(QString::fromUtf8(ref->parecida), descreve(o.texto, o.estado, o.codigo, comEstado));
+                            motivo = parecida;
                             break;
                         }
                     }
                 }
                 novasPorChave[chave].push_back(i);
             }
+            if (motivo.isEmpty())
+                motivo = QStringLiteral("nenhuma linha parecida no destino");
 
             QStringList nomes;
             QString tabelaAtual;
@@ -297,6 +322,14 @@ std::vector<ReferenciasNovas::Nova> ReferenciasNovas::novas(TargetDatabase& db) 
             n.valor = c.texto;
             n.problema = problema;
             n.tipo = QString::fromUtf8(parecida.isEmpty() ? ref->plural : ref->parecidas);
+            n.grafia = c.texto;
+            n.uf = c.estado;
+            n.codigoNovo = c.codigo;
+            n.linhas = c.linhas;
+            n.primeiras = c.primeiras;
+            n.regra = achado.regra;
+            n.candidatas = std::move(achado.candidatas);
+            n.motivo = motivo;
             out.push_back(std::move(n));
         }
     }

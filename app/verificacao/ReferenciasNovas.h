@@ -1,19 +1,22 @@
 #pragma once
+#include "app/verificacao/PropostasReferencia.h"
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <vector>
 
 class TargetDatabase;
 
 // The reference rows a run will create (cities, makers, fiscal classes), as the check's trial
 // on the scratch copy created them, each with the source rows that use it; and, for a city or
-// maker, the row of the same table it resembles, existing or also new: the same name once
-// accents, letter case, blanks (no-break spaces too), hyphens, apostrophes and a trailing
-// state ("- SP") are set aside. The run still creates each one (its rule is exact text); the
-// operator decides whether the source should be mended first.
+// maker, the existing rows it most likely means (PropostasReferencia: one is a proposal, several
+// are candidates), or else the row new in this run it resembles (the same name once accents,
+// letter case, blanks, hyphens, apostrophes and a trailing state are set aside). The run still
+// creates each one unless the operator's map (MapaReferencias) sends its spelling elsewhere.
 class ReferenciasNovas {
 public:
+    using Candidata = PropostasReferencia::Candidata;
     struct Nova {
         QString tabela;    // CIDADES, CADFABR, CLASFISC
         QString campo;     // the column of the name
@@ -21,6 +24,19 @@ public:
         QString valor;     // the name as the run stores it
         QString problema;
         QString tipo;      // the kind the terminal groups by
+
+        // For the map and a window's choices: the spelling and state as the run's lookup
+        // searches them (the row the trial created holds exactly these), the code the run would
+        // give the new row, how many source rows use it and the first few of them.
+        QString grafia, uf, codigoNovo;
+        qint64 linhas = 0;
+        std::vector<std::pair<QString, QString>> primeiras;  // (source table, CONTROLE)
+        PropostasReferencia::Regra regra = PropostasReferencia::Regra::Nenhuma;
+        std::vector<Candidata> candidatas;  // existing rows, equally good; one is the proposal
+        QString motivo;                     // in words: the proposal's reason, or the candidates
+        const Candidata* proposta() const { return candidatas.size() == 1 ? &candidatas.front() : nullptr; }
+        // "usar" with a proposal, "criar" otherwise.
+        QString decisao() const { return proposta() ? QStringLiteral("usar") : QStringLiteral("criar"); }
     };
 
     // Reads the rows the reference tables of the groups hold before the trial (they are read
@@ -42,13 +58,9 @@ public:
     static QString uf(const QString& estado);
 
 private:
-    struct Existente {
-        QString codigo, nome, estado;
-    };
     struct Tabela {
         QString nome, codigo, texto, estado;  // table and columns (estado: CIDADES only)
-        std::vector<Existente> linhas;
-        QHash<QString, std::vector<int>> porChave;  // comparison key -> rows
+        std::shared_ptr<PropostasReferencia> propostas;  // cities and makers
     };
     void le(TargetDatabase& db, Tabela& t);
     QStringList m_grupos;

@@ -2,9 +2,10 @@
 #include <QStringList>
 
 namespace {
-// A cell a spreadsheet would read as a formula (or whose leading blank control hides one) gets
-// an apostrophe first, so it is shown as the text it is.
-QString campoCsv(QString v)
+QString campoCsv(QString v) { return RelatorioCsv::celula(std::move(v)); }
+}  // namespace
+
+QString RelatorioCsv::celula(QString v)
 {
     if (!v.isEmpty() && QStringLiteral("=+-@\t\r").contains(v[0]))
         v.prepend(QLatin1Char('\''));
@@ -12,7 +13,6 @@ QString campoCsv(QString v)
         return v;
     return QLatin1Char('"') + QString(v).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
 }
-}  // namespace
 
 RelatorioCsv::RelatorioCsv(const QString& arquivo, const QString& destino) : m_arquivo(arquivo), m_gravacao(arquivo, destino)
 {

@@ -22,6 +22,9 @@ public:
                          const QString& pastaCopia, bool* gravou);
     static QByteArray cabecalho();
     static QByteArray linha(const Achado& a);
+    // One cell, quoted where it must be; a cell a spreadsheet would read as a formula (or whose
+    // leading blank control hides one) gets an apostrophe first, so it is shown as the text it is.
+    static QString celula(QString v);
 
 private:
     QString m_arquivo;

@@ -2,6 +2,7 @@
 #include "app/salvaguarda/SaidaProtegida.h"
 #include "app/verificacao/ColetaAchados.h"
 #include "app/verificacao/ExameDestino.h"
+#include "app/verificacao/MapaReferencias.h"
 #include "app/verificacao/RelatorioCsv.h"
 #include "app/verificacao/VarreduraOrigem.h"
 #include "common/AppError.h"
@@ -13,14 +14,16 @@
 int VerificacaoPrevia::executar(std::FILE* out)
 {
     m_achados.clear();
-    // A report named like the target, its marker or a copy: refused before anything is read.
-    if (const QString recusa = SaidaProtegida::recusa(QStringLiteral("--relatorio"), m_opcoes.relatorio,
-                                                      m_opcoes.destino, m_opcoes.pastaCopia);
-        !recusa.isEmpty()) {
-        if (out)
-            std::fprintf(out, "%s\n", recusa.toUtf8().constData());
-        return 2;
-    }
+    m_referencias.clear();
+    // A report or map named like the target, its marker or a copy: refused before anything is read.
+    for (const auto& [opcao, arquivo] : {std::pair<QString, QString>{QStringLiteral("--relatorio"), m_opcoes.relatorio},
+                                         {QStringLiteral("--mapa-referencias"), m_opcoes.mapaReferencias}})
+        if (const QString recusa = SaidaProtegida::recusa(opcao, arquivo, m_opcoes.destino, m_opcoes.pastaCopia);
+            !recusa.isEmpty()) {
+            if (out)
+                std::fprintf(out, "%s\n", recusa.toUtf8().constData());
+            return 2;
+        }
     std::optional<RelatorioCsv> relatorio;
     if (!m_opcoes.relatorio.isEmpty())
         relatorio.emplace(m_opcoes.relatorio, m_opcoes.destino);
@@ -59,10 +62,14 @@ int VerificacaoPrevia::executar(std::FILE* out)
         return interrompida();
 
     // The trial needs both structures complete; other findings do not keep it from running.
+    bool ensaiou = false;
     if (origemOk && destinoOk) {
         try {
             informaProgresso(QStringLiteral("Ensaio da conversão numa cópia do destino..."));
-            EnsaioConversao(m_opcoes, achados, m_progresso).roda(exame.copia());
+            EnsaioConversao ensaio(m_opcoes, achados, m_progresso);
+            ensaio.guardaReferencias(&m_referencias);
+            ensaio.roda(exame.copia());
+            ensaiou = true;
         } catch (const AppError& e) {
             achados.acrescenta(true, QStringLiteral("ensaio"), e.message());
         }
@@ -77,6 +84,22 @@ int VerificacaoPrevia::executar(std::FILE* out)
         bool gravou = false;
         const QString frase = relatorio->conclui(&gravou);
         relatorio.reset();
+        if (out)
+            std::fprintf(out, "%s\n", VisibleText::escape(frase, VisibleText::Kind::Value).toUtf8().constData());
+        if (!gravou)
+            return 1;
+    }
+    if (!m_opcoes.mapaReferencias.isEmpty()) {
+        // Only the trial knows which rows a run would create: without it there is no map to give.
+        if (!ensaiou) {
+            if (out)
+                std::fprintf(out, "Mapa de referências não gravado em %s: o ensaio da conversão não rodou (veja os "
+                                  "erros acima).\n",
+                             VisibleText::escape(m_opcoes.mapaReferencias, VisibleText::Kind::Value).toUtf8().constData());
+            return 1;
+        }
+        bool gravou = false;
+        const QString frase = MapaReferencias::daVerificacao(m_referencias).grava(m_opcoes.mapaReferencias, m_opcoes.destino, &gravou);
         if (out)
             std::fprintf(out, "%s\n", VisibleText::escape(frase, VisibleText::Kind::Value).toUtf8().constData());
         if (!gravou)

@@ -21,6 +21,9 @@ public:
     static constexpr int kInterrompida = 130;
     // Every finding, for a window's table; empty once told to keep none.
     const std::vector<Achado>& achados() const { return m_achados; }
+    // The reference rows the run would create, each with its candidates and proposal (what the
+    // map of --mapa-referencias holds, and a window's page of choices shows).
+    const std::vector<ReferenciasNovas::Nova>& referencias() const { return m_referencias; }
     // The runner keeps none: each finding goes to the report file as it is found and the
     // terminal keeps counts and the first few of each kind, so memory does not grow with them.
     void guardaAchados(bool guarda) { m_guardaTodos = guarda; }
@@ -34,6 +37,7 @@ private:
 
     OpcoesVerificacao m_opcoes;
     std::vector<Achado> m_achados;
+    std::vector<ReferenciasNovas::Nova> m_referencias;
     bool m_guardaTodos = true;
     Progresso m_progresso;
 };

@@ -86,6 +86,10 @@ TEST(RunnerUsage, ListsOptionsExitStatusesFilesAndVariables)
     EXPECT_EQ(secoes.at(QStringLiteral("Saída")).first(), QStringLiteral("0"));
     EXPECT_FALSE(secoes.at(QStringLiteral("Arquivos")).isEmpty());
     EXPECT_TRUE(secoes.at(QStringLiteral("Ambiente")).contains(QStringLiteral("OSTREVO_SENHA_ORIGEM")));
+    // The window asks before a run; the runner, made for scripts, does not, and says so at once.
+    const QStringList linhas = OpcoesLote::uso().split(QLatin1Char('\n'));
+    ASSERT_GE(linhas.size(), 2);
+    EXPECT_TRUE(linhas[1].startsWith(QStringLiteral("Não pede confirmação"))) << linhas[1].toStdString();
 }
 
 // Each option the usage lists, given alone (with a value when its entry names one), is one the

@@ -15,7 +15,13 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace {
@@ -69,6 +75,38 @@ void mortoNosProdutos(Contexto& c, const QString& nome)
                                                  p.kill();
                                          });
     ASSERT_EQ(r.codigo, -2) << r.texto.toStdString();
+}
+
+// Killed hard a third into the products, its copy in the folder given.
+void mortoComCopiaEm(Contexto& c, const QString& pasta)
+{
+    const Resultado r = rodaComoProcesso(argumentos(c.o, {QStringLiteral("--pasta-copia"), pasta}),
+                                         [](const QString& l, QProcess& p) {
+                                             if (registroDosProdutos(l) >= kProdutos / 3)
+                                                 p.kill();
+                                         });
+    ASSERT_EQ(r.codigo, -2) << r.texto.toStdString();
+}
+
+// Every output option refuses the path with exit 2, naming it and why, and writes nothing;
+// the file and what stands at the path keep their bytes.
+void saidaRecusada(Contexto& c, const QString& saida, const QString& porque)
+{
+    SCOPED_TRACE(saida.toStdString());
+    const QByteArray arquivo = bytes(c.t.path());
+    const QByteArray antes = QFileInfo(saida).isFile() ? bytes(saida) : QByteArray();
+    const Resultado relatorio = verifica(com(c.o, [&](OpcoesLote& o) { o.relatorio = saida; }));
+    ESPERA_CODIGO(relatorio, 2);
+    ESPERA_TEXTO(relatorio, QStringLiteral("O arquivo de saída de --relatorio, %1, é ").arg(saida));
+    ESPERA_TEXTO(relatorio, porque);
+    const Resultado resumo = rodaNoProcesso(com(c.o, [&](OpcoesLote& o) { o.resumoJson = saida; }));
+    ESPERA_CODIGO(resumo, 2);
+    ESPERA_TEXTO(resumo, QStringLiteral("O arquivo de saída de --resumo-json, %1, é ").arg(saida));
+    ESPERA_TEXTO(resumo, porque);
+    EXPECT_EQ(bytes(c.t.path()), arquivo);
+    if (QFileInfo(saida).isFile()) {
+        EXPECT_EQ(bytes(saida), antes) << "what stood at the output was written over";
+    }
 }
 
 // A run killed through one name of the file is pending for every name of it; --restaura
@@ -159,6 +197,9 @@ std::vector<Cenario> cenarios()
                  const Resultado relatorio = verifica(com(c.o, [&](OpcoesLote& o) { o.relatorio = saida; }));
                  ESPERA_CODIGO(relatorio, 2);
                  ESPERA_TEXTO(relatorio, QStringLiteral("Escolha outro nome para --relatorio"));
+                 const Resultado mapa = verifica(com(c.o, [&](OpcoesLote& o) { o.mapaReferencias = saida; }));
+                 ESPERA_CODIGO(mapa, 2);
+                 ESPERA_TEXTO(mapa, QStringLiteral("Escolha outro nome para --mapa-referencias"));
                  const Resultado resumo = rodaNoProcesso(com(c.o, [&](OpcoesLote& o) { o.resumoJson = saida; }));
                  ESPERA_CODIGO(resumo, 2);
                  ESPERA_TEXTO(resumo, QStringLiteral("Escolha outro nome para --resumo-json"));
@@ -192,6 +233,216 @@ std::vector<Cenario> cenarios()
                                            QStringLiteral("--resumo-json"), json}),
                           AppError);
          }},
+        {"APendingRunsCopyElsewhereIsGuardedFromOutputsTypedWithoutItsFolder", [](Contexto& c) {
+             QTemporaryDir outra;
+             mortoComCopiaEm(c, outra.path());
+             if (::testing::Test::HasFatalFailure())
+                 return;
+             const auto marca = copias_de_teste::leMarca(c.t.path());
+             ASSERT_TRUE(marca);
+             ASSERT_TRUE(marca->copia.startsWith(outra.path()));
+             const QString link = outra.path() + QStringLiteral("/a-mesma-copia");
+             ASSERT_EQ(::link(QFile::encodeName(marca->copia).constData(), QFile::encodeName(link).constData()), 0);
+             const QByteArray copia = bytes(marca->copia), registro = bytes(CopiaDestino::caminhoRegistro(marca->copia));
+             for (const QString& saida : {marca->copia, CopiaDestino::caminhoRegistro(marca->copia), link})
+                 saidaRecusada(c, saida, QStringLiteral("a cópia de que depende a conversão interrompida"));
+             EXPECT_EQ(bytes(marca->copia), copia);
+             EXPECT_EQ(bytes(CopiaDestino::caminhoRegistro(marca->copia)), registro);
+             // The copy still vouched for, the restore typed without --pasta-copia puts it back.
+             const Resultado restaura = rodaNoProcesso(com(c.o, [](OpcoesLote& o) { o.restaura = true; }));
+             ESPERA_CODIGO(restaura, 0);
+             ESPERA_TEXTO(restaura, marca->copia);
+         }},
+        {"OutputsNeverReplaceWhatIsNotAnOutput", [](Contexto& c) {
+             QTemporaryDir pasta;
+             // Refused: a folder, a socket, a block device, another store's database and its
+             // copy, the net's cards of another target.
+             const QString subpasta = pasta.path() + QStringLiteral("/uma-pasta");
+             ASSERT_TRUE(QDir().mkdir(subpasta));
+             saidaRecusada(c, subpasta, QStringLiteral("uma pasta"));
+             EXPECT_TRUE(QFileInfo(subpasta).isDir());
+             const QString socket = pasta.path() + QStringLiteral("/mysqld.sock");
+             const int servidor = ::socket(AF_UNIX, SOCK_STREAM, 0);
+             sockaddr_un endereco {};
+             endereco.sun_family = AF_UNIX;
+             std::strncpy(endereco.sun_path, QFile::encodeName(socket).constData(), sizeof endereco.sun_path - 1);
+             ASSERT_EQ(::bind(servidor, reinterpret_cast<sockaddr*>(&endereco), sizeof endereco), 0);
+             ASSERT_EQ(::listen(servidor, 1), 0);
+             saidaRecusada(c, socket, QStringLiteral("um socket"));
+             struct stat st {};
+             EXPECT_TRUE(::stat(QFile::encodeName(socket).constData(), &st) == 0 && S_ISSOCK(st.st_mode));
+             ::close(servidor);
+             const QString bloco = pasta.path() + QStringLiteral("/disco");
+             if (::mknod(QFile::encodeName(bloco).constData(), S_IFBLK | 0600, makedev(7, 200)) == 0) {
+                 saidaRecusada(c, bloco, QStringLiteral("um arquivo especial"));
+                 EXPECT_TRUE(::stat(QFile::encodeName(bloco).constData(), &st) == 0 && S_ISBLK(st.st_mode));
+             }
+             TargetFixture outraLoja;
+             outraLoja.tr.commit();
+             outraLoja.db.disconnect();
+             saidaRecusada(c, outraLoja.path(), QStringLiteral("um banco de dados"));
+             const QString copiaDaOutra = copias_de_teste::copia(outraLoja.path());
+             saidaRecusada(c, copiaDaOutra, QStringLiteral("um banco de dados"));
+             saidaRecusada(c, CopiaDestino::caminhoRegistro(copiaDaOutra), QStringLiteral("um arquivo da salvaguarda"));
+             // Written into, as a shell redirection does: a pipe someone reads, a terminal or
+             // the runner's own standard output.
+             c.fonteComoAntes();
+             const QString fifo = pasta.path() + QStringLiteral("/fila");
+             ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+             const int leitor = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK);
+             ASSERT_GE(leitor, 0);
+             ESPERA_CODIGO(rodaNoProcesso(com(c.o, [&](OpcoesLote& o) { o.resumoJson = fifo; })), 0);
+             QByteArray lido(1 << 16, '\0');
+             const ssize_t n = ::read(leitor, lido.data(), lido.size());
+             ::close(leitor);
+             EXPECT_TRUE(n > 0 && lido.left(n).contains("\"codigoSaida\": 0")) << lido.left(std::max<ssize_t>(n, 0)).toStdString();
+             EXPECT_TRUE(::lstat(QFile::encodeName(fifo).constData(), &st) == 0 && S_ISFIFO(st.st_mode));
+             // With nobody reading, the pipe would hold the runner for ever: it says so instead.
+             const Resultado semLeitor = rodaNoProcesso(com(c.o, [&](OpcoesLote& o) { o.resumoJson = fifo; }));
+             ESPERA_CODIGO(semLeitor, 0);
+             ESPERA_TEXTO(semLeitor, QStringLiteral("ninguém está lendo o pipe"));
+             const Resultado saidaPadrao = rodaComoProcesso(argumentos(c.o, {QStringLiteral("--resumo-json"),
+                                                                              QStringLiteral("/dev/stdout")}), {});
+             ESPERA_CODIGO(saidaPadrao, 0);
+             ESPERA_TEXTO(saidaPadrao, QStringLiteral("\"codigoSaida\": 0"));
+             EXPECT_TRUE(QFileInfo(QStringLiteral("/dev/stdout")).isSymLink()) << "/dev/stdout was replaced";
+             const Resultado nulo = rodaNoProcesso(com(c.o, [&](OpcoesLote& o) { o.resumoJson = QStringLiteral("/dev/null"); }));
+             ESPERA_CODIGO(nulo, 0);
+             EXPECT_TRUE(::stat("/dev/null", &st) == 0 && S_ISCHR(st.st_mode)) << "/dev/null was replaced";
+         }},
+        {"ACopyChangedAnywhereIsNeverRestored", [](Contexto& c) {
+             mortoNosProdutos(c, c.t.path());
+             if (::testing::Test::HasFatalFailure())
+                 return;
+             const auto marca = copias_de_teste::leMarca(c.t.path());
+             ASSERT_TRUE(marca);
+             const QByteArray copia = bytes(marca->copia), marcado = bytes(c.t.path());
+             ASSERT_GT(copia.size(), 2 << 20);
+             const std::vector<std::pair<const char*, std::function<void()>>> danos = {
+                 {"cut to 1 MiB and grown back", [&] {
+                      ASSERT_TRUE(QFile::resize(marca->copia, 1 << 20));
+                      ASSERT_TRUE(QFile::resize(marca->copia, copia.size()));
+                  }},
+                 {"a byte changed past the header pages", [&] {
+                      QByteArray outra = copia;
+                      outra[outra.size() - 4000] = static_cast<char>(outra[outra.size() - 4000] ^ 0x20);
+                      QFile f(marca->copia);
+                      ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+                      ASSERT_EQ(f.write(outra), outra.size());
+                  }},
+             };
+             for (const auto& [id, estraga] : danos) {
+                 SCOPED_TRACE(id);
+                 estraga();
+                 const Resultado r = rodaNoProcesso(com(c.o, [](OpcoesLote& o) { o.restaura = true; }));
+                 ESPERA_CODIGO(r, 3);
+                 ESPERA_TEXTO(r, QStringLiteral("A cópia %1 mudou depois de feita").arg(marca->copia));
+                 ESPERA_TEXTO(r, QStringLiteral("Ela não foi restaurada"));
+                 EXPECT_FALSE(r.texto.contains(QStringLiteral("contém o que continha"))) << r.texto.toStdString();
+                 EXPECT_EQ(bytes(c.t.path()), marcado) << "the file was written from a copy that differs";
+                 EXPECT_TRUE(QFile::exists(CopiaDestino::caminhoMarca(c.t.path())));
+                 ASSERT_TRUE(grava(marca->copia, copia));
+             }
+             ESPERA_CODIGO(rodaNoProcesso(com(c.o, [](OpcoesLote& o) { o.restaura = true; })), 0);
+         }},
+        {"ACopyOpenedByGfixIsNamedAndRestoredOnlyWhenTheOperatorAccepts", [](Contexto& c) {
+             mortoNosProdutos(c, c.t.path());
+             if (::testing::Test::HasFatalFailure())
+                 return;
+             const auto marca = copias_de_teste::leMarca(c.t.path());
+             ASSERT_TRUE(marca);
+             const QByteArray copia = bytes(marca->copia), marcado = bytes(c.t.path());
+             // The README's old advice: look at the copy itself. The engine moves its header.
+             QProcess gfix;
+             gfix.start(QStringLiteral("gfix"), {QStringLiteral("-v"), QStringLiteral("-full"), QStringLiteral("-n"),
+                                                 marca->copia});
+             ASSERT_TRUE(gfix.waitForFinished(60000));
+             ASSERT_NE(bytes(marca->copia), copia) << "gfix left the copy as it was: nothing to show";
+             const auto restaura = [&](bool aceita) {
+                 return rodaNoProcesso(com(c.o, [&](OpcoesLote& o) {
+                     o.restaura = true;
+                     o.aceitaCopiaInspecionada = aceita;
+                 }));
+             };
+             const Resultado recusada = restaura(false);
+             ESPERA_CODIGO(recusada, 3);
+             ESPERA_TEXTO(recusada, QStringLiteral("só os contadores do seu cabeçalho mudaram"));
+             ESPERA_TEXTO(recusada, QStringLiteral("--restaura --aceita-copia-inspecionada"));
+             EXPECT_EQ(bytes(c.t.path()), marcado);
+             // A byte changed past the header: refused even when the operator accepts.
+             const QByteArray inspecionada = bytes(marca->copia);
+             QByteArray estragada = inspecionada;
+             estragada[estragada.size() - 4000] = static_cast<char>(estragada[estragada.size() - 4000] ^ 0x20);
+             ASSERT_TRUE(grava(marca->copia, estragada));
+             const Resultado estragadaAceita = restaura(true);
+             ESPERA_CODIGO(estragadaAceita, 3);
+             ESPERA_TEXTO(estragadaAceita, QStringLiteral("mudou depois de feita"));
+             EXPECT_EQ(bytes(c.t.path()), marcado);
+             ASSERT_TRUE(grava(marca->copia, inspecionada));
+             ESPERA_CODIGO(restaura(true), 0);
+         }},
+        {"ARestoreOverAnotherDatabasePutInPlaceKeepsItsBytesAside", [](Contexto& c) {
+             mortoNosProdutos(c, c.t.path());
+             if (::testing::Test::HasFatalFailure())
+                 return;
+             // The ERP's installer writes a fresh file over the same inode.
+             TargetFixture nova;
+             nova.tr.commit();
+             nova.db.disconnect();
+             const QByteArray fresca = bytes(nova.path());
+             ASSERT_TRUE(grava(c.t.path(), fresca));
+             const Resultado r = rodaNoProcesso(com(c.o, [](OpcoesLote& o) { o.restaura = true; }));
+             ESPERA_CODIGO(r, 0);
+             ESPERA_TEXTO(r, QStringLiteral("não era o que a conversão interrompida deixou"));
+             static const QRegularExpression aLado(QStringLiteral("posto de lado, intacto, em (\\S+)\\."));
+             const QString guardado = aLado.match(r.texto).captured(1);
+             ASSERT_FALSE(guardado.isEmpty()) << r.texto.toStdString();
+             EXPECT_EQ(bytes(guardado), fresca) << "the file found in place was not kept whole";
+         }},
+        {"ARestoreOverAnEarlierStatePutBackKeepsItsBytesAside", [](Contexto& c) {
+             mortoNosProdutos(c, c.t.path());
+             if (::testing::Test::HasFatalFailure())
+                 return;
+             // The operator puts back the copy from before the first conversion and works in it.
+             const QByteArray antiga = bytes(c.copia);
+             ASSERT_TRUE(grava(c.t.path(), antiga));
+             const Resultado r = rodaNoProcesso(com(c.o, [](OpcoesLote& o) { o.restaura = true; }));
+             ESPERA_CODIGO(r, 0);
+             ESPERA_TEXTO(r, QStringLiteral("não era o que a conversão interrompida deixou"));
+             static const QRegularExpression aLado(QStringLiteral("posto de lado, intacto, em (\\S+)\\."));
+             const QString guardado = aLado.match(r.texto).captured(1);
+             ASSERT_FALSE(guardado.isEmpty()) << r.texto.toStdString();
+             EXPECT_EQ(bytes(guardado), antiga);
+             // The run's own half-done file is no one else's: it is written over with no copy kept.
+             mortoNosProdutos(c, c.t.path());
+             if (::testing::Test::HasFatalFailure())
+                 return;
+             const Resultado propria = rodaNoProcesso(com(c.o, [](OpcoesLote& o) { o.restaura = true; }));
+             ESPERA_CODIGO(propria, 0);
+             EXPECT_FALSE(propria.texto.contains(QStringLiteral("posto de lado"))) << propria.texto.toStdString();
+         }},
+        {"AKilledChecksScratchCopyIsRemovedByTheNextCheck", [](Contexto& c) {
+             // A check killed hard leaves its folder; the next check removes it once its process
+             // is gone, and leaves a living check's alone.
+             const pid_t filho = ::fork();
+             if (filho == 0)
+                 ::_exit(0);
+             ASSERT_GT(filho, 0);
+             ::waitpid(filho, nullptr, 0);
+             const QString morta = QDir::tempPath() + QStringLiteral("/ostrevo-verificacao-%1-abcdef").arg(filho);
+             const QString viva = QDir::tempPath() + QStringLiteral("/ostrevo-verificacao-%1-abcdef").arg(::getppid());
+             for (const QString& p : {morta, viva}) {
+                 ASSERT_TRUE(QDir().mkpath(p));
+                 ASSERT_TRUE(QFile::copy(c.t.path(), p + QStringLiteral("/VERIFICA.FB")));
+             }
+             verifica(c.o);
+             EXPECT_FALSE(QFileInfo::exists(morta)) << "a dead check's scratch copy was left";
+             EXPECT_TRUE(QFileInfo::exists(viva + QStringLiteral("/VERIFICA.FB"))) << "a living check's copy was removed";
+             QDir(viva).removeRecursively();
+             // The check's own folder names it, and goes with it.
+             const QDir tmp(QDir::tempPath());
+             EXPECT_TRUE(tmp.entryList({QStringLiteral("ostrevo-verificacao-%1-*").arg(::getpid())}, QDir::Dirs).isEmpty());
+         }},
         {"AClockThatGoesBackNeverRemovesTheCopyOfTheRunThatJustCommitted", [](Contexto& c) {
              c.fonteComoAntes();
              // Two runs in UTC, then one three hours behind: its copy's name sorts first.
@@ -203,12 +454,15 @@ std::vector<Cenario> cenarios()
                  const QString propria = copiaDaExecucao.match(r.texto).captured(1);
                  ASSERT_FALSE(propria.isEmpty()) << r.texto.toStdString();
                  EXPECT_TRUE(QFile::exists(propria)) << "the run's own copy was removed: " << r.texto.toStdString();
-                 EXPECT_FALSE(r.texto.section(QStringLiteral("removidas"), 1).contains(propria)) << r.texto.toStdString();
+                 EXPECT_FALSE(r.texto.section(QStringLiteral("removidas"), 1).section(QStringLiteral("Ficam:"), 0, 0).contains(propria)) << r.texto.toStdString();
              }
-             // The newest by the net's own count are the last two runs', whatever their names say.
+             // The newest by the net's own count are the last two runs', whatever their names
+             // say; the first copy of the file stays beside them.
              const auto copias = CopiaDestino::copias(c.t.path(), QString());
-             ASSERT_EQ(copias.size(), 2u);
-             EXPECT_LT(copias[0].sequencia, copias[1].sequencia);
+             ASSERT_EQ(copias.size(), 3u);
+             EXPECT_EQ(copias[0].caminho, c.copia);
+             EXPECT_TRUE(copias[0].primeira);
+             EXPECT_LT(copias[1].sequencia, copias[2].sequencia);
          }},
         {"ARunKilledThroughASymbolicLinkIsPendingThroughTheRealPath", [](Contexto& c) {
              const QString atalho = QFileInfo(c.t.path()).absolutePath() + QStringLiteral("/atalho.FB");

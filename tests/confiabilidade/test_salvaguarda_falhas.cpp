@@ -316,9 +316,10 @@ INSTANTIATE_TEST_SUITE_P(Scenarios, SafetyNetFailure, ::testing::ValuesIn(cenari
                          [](const ::testing::TestParamInfo<Cenario>& i) { return std::string(i.param.id); });
 
 // Copies pile up run after run: a committed run keeps the two most recent of its target and
-// says which it removed; --mantem-copias keeps them all; a failed run and a run with no group
-// remove none, and a run with no group takes none.
-TEST(CopiesOfATarget, ACommittedRunKeepsTheTwoMostRecentAndNamesTheOnesItRemoved)
+// the first one (taken before the file was first converted), and says which it removed and
+// which are kept; --mantem-copias keeps them all; a failed run and a run with no group remove
+// none, and a run with no group takes none.
+TEST(CopiesOfATarget, ACommittedRunKeepsTheFirstAndTheTwoMostRecentAndNamesThem)
 {
     SourceFixture s;
     s.exec(QStringLiteral("INSERT INTO TBGRUPO (CONTROLE, GRUPO) VALUES (1, 'Genéricos')"));
@@ -358,13 +359,23 @@ TEST(CopiesOfATarget, ACommittedRunKeepsTheTwoMostRecentAndNamesTheOnesItRemoved
     QString erros = comErrosCapturados([&] { EXPECT_EQ(lote.executar(out.f, false), 0); });
     const QString texto = out.texto() + erros;
     const QStringList ficaram = copias();
-    ASSERT_EQ(ficaram.size(), 2) << texto.toStdString();
-    EXPECT_EQ(ficaram, QStringList({quatro.last(), lote.copia()})) << "not the two most recent";
-    for (int i = 0; i < 3; ++i) {
+    ASSERT_EQ(ficaram.size(), 3) << texto.toStdString();
+    EXPECT_EQ(ficaram, QStringList({quatro.first(), quatro.last(), lote.copia()}))
+        << "not the first and the two most recent";
+    for (int i = 1; i < 3; ++i) {
         EXPECT_FALSE(QFile::exists(quatro[i]));
         EXPECT_TRUE(texto.contains(quatro[i])) << "a removed copy is not named:\n" << texto.toStdString();
     }
     EXPECT_TRUE(texto.contains(QStringLiteral("Cópias antigas deste destino removidas"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("Ficam: %1 (a primeira, de antes da primeira conversão deste arquivo), "
+                                              "%2, %3.")
+                                   .arg(quatro.first(), quatro.last(), lote.copia())))
+        << texto.toStdString();
+    // It stays run after run, until the operator removes it.
+    for (int i = 0; i < 2; ++i)
+        ASSERT_EQ(rodaNoProcesso(o).codigo, 0);
+    EXPECT_EQ(copias().size(), 3);
+    EXPECT_EQ(copias().first(), quatro.first());
 }
 
 // Two stores whose files have the same name, store B keeping its copies in store A's folder:
@@ -409,19 +420,20 @@ TEST(CopiesOfATarget, TwoStoresSharingACopyFolderNeverRemoveEachOthersCopies)
     for (int i = 0; i < 3; ++i) {
         const Resultado r = rodaNoProcesso(opcoes(a, QString()));
         ESPERA_CODIGO(r, 0);
-        const QString removidas = r.texto.section(QStringLiteral("removidas"), 1);
+        const QString removidas = r.texto.section(QStringLiteral("removidas"), 1).section(QStringLiteral("Ficam:"), 0, 0);
         EXPECT_FALSE(removidas.contains(deB.first() + QLatin1Char('.')) || removidas.contains(deB.first() + QLatin1Char(',')))
             << r.texto.toStdString();
     }
-    EXPECT_EQ(caminhos(a, QString()).size(), 2);
+    EXPECT_EQ(caminhos(a, QString()).size(), 3);  // its first and its two most recent
     EXPECT_TRUE(QFile::exists(deB.first())) << "store A's run removed store B's only copy";
     EXPECT_TRUE(QFile::exists(parecida)) << "the operator's own file was taken for a copy";
 
     // Store B's own copies in that folder are rotated by B's runs, and A's are left alone.
     const QStringList deA = caminhos(a, QString());
-    for (int i = 0; i < 2; ++i)
+    for (int i = 0; i < 3; ++i)
         ESPERA_CODIGO(rodaNoProcesso(opcoes(b, pastaA)), 0);
-    EXPECT_EQ(caminhos(b, pastaA).size(), 2);
-    EXPECT_FALSE(QFile::exists(deB.first()));
+    const QStringList deBDepois = caminhos(b, pastaA);
+    ASSERT_EQ(deBDepois.size(), 3);
+    EXPECT_EQ(deBDepois.first(), deB.first()) << "store B's first copy was rotated away";
     EXPECT_EQ(caminhos(a, QString()), deA);
 }

@@ -51,6 +51,14 @@ TEST(VisibleText, WritesOutEveryControlCharacterAndKeepsAMessagesLines)
         {"quebras de linha e tabulação", QStringLiteral("a\rb\nc\td"), QStringLiteral("a\rb\nc\td"),
          QStringLiteral("a<U+000D>b<U+000A>c<U+0009>d")},
         {"vazio", QString(), QString(), QString()},
+        // Invisible format characters: a right-to-left override turns a name around on the
+        // screen, zero-width ones hide a difference, a stray byte order mark hides itself.
+        {"controles bidirecionais", QStringLiteral("Ana\u202Eanem\u202C \u2066x\u2069"),
+         QStringLiteral("Ana<U+202E>anem<U+202C> <U+2066>x<U+2069>"), QStringLiteral("Ana<U+202E>anem<U+202C> <U+2066>x<U+2069>")},
+        {"espaço e ligadores de largura zero, BOM", QStringLiteral("a\u200Bb\u200Dc\uFEFFd\u2060"),
+         QStringLiteral("a<U+200B>b<U+200D>c<U+FEFF>d<U+2060>"), QStringLiteral("a<U+200B>b<U+200D>c<U+FEFF>d<U+2060>")},
+        {"marca de formato fora do plano básico, e um emoji que fica", QStringLiteral("x\U000E0001y\U0001F600"),
+         QStringLiteral("x<U+E0001>y\U0001F600"), QStringLiteral("x<U+E0001>y\U0001F600")},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);

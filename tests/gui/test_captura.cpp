@@ -8,6 +8,7 @@
 #include "app/UClassesConversaoController.h"
 #include "app/gui/PlataformaQt.h"
 #include "app/gui/TBarraProgresso.h"
+#include "app/gui/TDialogoConfirmacao.h"
 #include "app/gui/TDialogoOrigem.h"
 #include "app/gui/TDialogoVerificacao.h"
 #include "app/gui/TRotuloProgresso.h"
@@ -27,6 +28,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QThread>
+#include <QScreen>
 #include <QTimer>
 
 namespace {
@@ -63,6 +65,7 @@ TEST(WindowCapture, IdleAndDuringARun)
     {
         TFPrincipal janela;
         janela.escolheArquivo = [&](QWidget*, const QString&) { return arquivo.caminho; };
+        janela.confirmaConversao = [](TDialogoConfirmacao&) { return int(QDialog::Accepted); };
         janela.show();
         QCoreApplication::processEvents();
 
@@ -97,7 +100,7 @@ TEST(WindowCapture, IdleAndDuringARun)
         guarda(convertendo, QStringLiteral("janela-convertendo.png"));
         EXPECT_EQ(rotulo, QStringLiteral("Convertendo Clientes - Registro 120 de 340"));
         EXPECT_EQ(percentual, 35);  // 119 rows done of 340
-        EXPECT_EQ(colunasCheias(convertendo, *janela.Barra), 609 * 35 / 100);
+        EXPECT_EQ(colunasCheias(convertendo, *janela.Barra), (janela.Barra->width() - 2) * 35 / 100);
 
         ASSERT_EQ(mensagens.list.size(), 1u);
         EXPECT_EQ(mensagens.list[0].text.section(QChar(13), 0, 0), QStringLiteral("Conversão concluída com sucesso!"));
@@ -185,6 +188,16 @@ TEST(WindowCapture, LoginDialogCheckTableAndFinalBoxWithItsDetails)
         TFPrincipal janela;
         janela.scoBdOrigem.settings() = s.settings();
         janela.escolheArquivo = [&](QWidget*, const QString&) { return arquivo.caminho; };
+        // The question before the run, pictured as the operator sees it.
+        QStringList tabelasConfirmadas;
+        janela.confirmaConversao = [&](TDialogoConfirmacao& d) {
+            d.show();
+            QCoreApplication::processEvents();
+            guarda(d.grab().toImage(), QStringLiteral("dialogo-confirmacao.png"));
+            for (int i = 0; i < d.tblTabelas->rowCount(); ++i)
+                tabelasConfirmadas.append(d.tblTabelas->item(i, 0)->text());
+            return int(QDialog::Accepted);
+        };
         janela.show();
         janela.btnAbrir->click();
         janela.chkCLientes->setChecked(true);
@@ -236,6 +249,7 @@ TEST(WindowCapture, LoginDialogCheckTableAndFinalBoxWithItsDetails)
         fecha.start(10);
         janela.btnConverter->click();
         EXPECT_TRUE(detalhes.contains(QStringLiteral("CLIENTES"))) << detalhes.toStdString();
+        EXPECT_EQ(tabelasConfirmadas, QStringList({"CLIENTE", "GRUPROD", "PRODUTO", "COMPPROD"}));
         janela.ibdQuelvar.disconnect();
     }
     Platform::setEvents(nullptr);
@@ -297,6 +311,7 @@ TEST(WindowCapture, NoGroupEachRefusedTargetAndAStoppedRun)
         TFPrincipal janela;
         QString escolhido = arquivo.caminho;
         janela.escolheArquivo = [&](QWidget*, const QString&) { return escolhido; };
+        janela.confirmaConversao = [](TDialogoConfirmacao&) { return int(QDialog::Accepted); };
         janela.show();
         janela.btnAbrir->click();
         QCoreApplication::processEvents();
@@ -349,5 +364,57 @@ TEST(WindowCapture, NoGroupEachRefusedTargetAndAStoppedRun)
     Interrupcao::limpa();
     Platform::setEvents(nullptr);
     Platform::setMessages(nullptr);
+    qApp->setStyleSheet(QString());
+}
+
+// The window as the screen shows it, frame and all (scripts/screenshot runs this under Xvfb at
+// 1024 × 600, 1280 × 900 and at scale 2, with a window manager): it opens whole on the screen,
+// and the run's confirmation over it. Only with OSTREVO_CAPTURA_TELA set (the picture's name).
+TEST(WindowCapture, OnItsScreenWithTheConfirmation)
+{
+    const QString nome = qEnvironmentVariable("OSTREVO_CAPTURA_TELA");
+    if (nome.isEmpty())
+        GTEST_SKIP() << "OSTREVO_CAPTURA_TELA not set";
+    RecordingMessages mensagens;
+    ASSERT_TRUE(instalaTraducao(*qApp));
+    ASSERT_TRUE(aplicaTema(*qApp));
+    qApp->setFont(fontePadrao());
+    ArquivoDestino arquivo(QStringLiteral("QUELVAR.FB"));
+    {
+        TFPrincipal janela;
+        janela.escolheArquivo = [&](QWidget*, const QString&) { return arquivo.caminho; };
+        janela.show();
+        janela.btnAbrir->click();
+        janela.chkCLientes->setChecked(true);
+        janela.chkProdutos->setChecked(true);
+        const auto espera = [] {
+            QElapsedTimer relogio;
+            relogio.start();
+            while (relogio.elapsed() < 1500) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+                QThread::msleep(20);
+            }
+        };
+        espera();
+        QScreen* tela = janela.screen();
+        guarda(tela->grabWindow(0).toImage(), nome + QStringLiteral(".png"));
+        const QRect livre = tela->availableGeometry();
+        EXPECT_TRUE(livre.contains(janela.frameGeometry())) << "the window runs off its screen";
+        // No source here: the question comes before any, and "Cancelar" ends it.
+        janela.criaControlador = [] {
+            return std::make_unique<TClassesConversaoController>([](const QString&) {
+                return std::make_unique<PreenchedorDeTeste>(QStringLiteral("Convertendo "), 0, nullptr);
+            });
+        };
+        janela.confirmaConversao = [&](TDialogoConfirmacao& d) {
+            d.show();
+            espera();
+            guarda(tela->grabWindow(0).toImage(), nome + QStringLiteral("-confirmacao.png"));
+            EXPECT_TRUE(livre.contains(d.frameGeometry())) << "the confirmation runs off its screen";
+            return int(QDialog::Rejected);
+        };
+        janela.btnConverter->click();
+        janela.ibdQuelvar.disconnect();
+    }
     qApp->setStyleSheet(QString());
 }

@@ -9,6 +9,9 @@
 #include "app/UClassesConversaoController.h"
 #include "app/gui/PlataformaQt.h"
 #include "app/gui/TBarraProgresso.h"
+#include "app/gui/TDialogoConfirmacao.h"
+#include "app/gui/TDialogoOrigem.h"
+#include "app/gui/TDialogoVerificacao.h"
 #include "app/gui/TFigura.h"
 #include "app/gui/TRotuloProgresso.h"
 #include "app/gui/UPrincipal.h"
@@ -32,6 +35,13 @@
 #include <QTest>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <QTimer>
+#include <QSet>
+#include <QTemporaryFile>
+#include <unistd.h>
+#include <QWindow>
+#include <QFileInfo>
+#include <QTableWidget>
 
 namespace {
 const QString kAvisoCaminho = QStringLiteral("O caminho do banco de dados está vazio!");
@@ -100,6 +110,8 @@ protected:
     QString resposta;              // what the file dialog answers; empty: cancelled
     QStringList pastasPedidas;
     QStringList gruposChamados;
+    std::vector<PlanoConversao> confirmacoes;  // what each confirmation showed
+    int respostaConfirmacao = QDialog::Accepted;
 
     void SetUp() override
     {
@@ -107,6 +119,10 @@ protected:
         janela.escolheArquivo = [this](QWidget*, const QString& pasta) {
             pastasPedidas.append(pasta);
             return resposta;
+        };
+        janela.confirmaConversao = [this](TDialogoConfirmacao& d) {
+            confirmacoes.push_back(d.plano());
+            return respostaConfirmacao;
         };
     }
     void abre(const QString& caminho)
@@ -140,42 +156,41 @@ protected:
 };
 }  // namespace
 
-TEST_F(MainWindow, EveryControlHasItsNameCaptionPlaceAndInitialState)
+TEST_F(MainWindow, EveryControlHasItsNameCaptionAndInitialState)
 {
     struct Controle {
         const char* nome;
         const char* classe;
         const char* pai;
-        QRect lugar;
         const char* texto;
         bool habilitado;
         bool negrito;
     } controles[] = {
-        {"pnlCabecalho", "QFrame", "FPrincipal", {0, 0, 633, 73}, "", true, false},
-        {"imgLogo", "TFigura", "pnlCabecalho", {1, 10, 137, 64}, "", true, false},
-        {"imgComp", "TFigura", "pnlCabecalho", {503, 1, 132, 71}, "", true, false},
-        {"Label2", "QLabel", "pnlCabecalho", {150, 25, 422, 18},
+        {"pnlCabecalho", "QFrame", "FPrincipal", "", true, false},
+        {"imgLogo", "TFigura", "pnlCabecalho", "", true, false},
+        {"imgComp", "TFigura", "pnlCabecalho", "", true, false},
+        {"Label2", "QLabel", "pnlCabecalho",
          "Ferramenta de Conversão de Dados - Farmácia Ostrevo", true, true},
-        {"edtCaminhoBDOrigem", "QLineEdit", "FPrincipal", {5, 105, 164, 21}, "pelbrix", false, true},
-        {"Label1", "QLabel", "FPrincipal", {6, 130, 210, 13}, "Caminho do Banco de Dados Quelvar: ",
+        {"edtCaminhoBDOrigem", "QLineEdit", "FPrincipal", "pelbrix", false, true},
+        {"Label1", "QLabel", "FPrincipal", "Caminho do Banco de Dados Quelvar: ",
          true, true},
-        {"edtCaminhoBDDestino", "QLineEdit", "FPrincipal", {5, 148, 516, 21}, "", false, false},
-        {"btnAbrir", "QPushButton", "FPrincipal", {533, 145, 83, 25}, "&Abrir", true, false},
-        {"gbxTabelasConverter", "QGroupBox", "FPrincipal", {5, 176, 612, 86}, "Tabelas à converter",
+        {"edtCaminhoBDDestino", "QLineEdit", "FPrincipal", "", false, false},
+        {"btnAbrir", "QPushButton", "FPrincipal", "&Abrir", true, false},
+        {"gbxTabelasConverter", "QGroupBox", "FPrincipal", "&Tabelas à converter",
          true, true},
-        {"chkCLientes", "QCheckBox", "gbxTabelasConverter", {10, 21, 97, 17}, "Clientes", true, false},
-        {"chkFornecedores", "QCheckBox", "gbxTabelasConverter", {155, 21, 97, 17}, "Fornecedores",
+        {"chkCLientes", "QCheckBox", "gbxTabelasConverter", "C&lientes", true, false},
+        {"chkFornecedores", "QCheckBox", "gbxTabelasConverter", "&Fornecedores",
          true, false},
-        {"chkProdutos", "QCheckBox", "gbxTabelasConverter", {320, 21, 97, 17}, "Produtos", true, false},
-        {"chkGruposProdutos", "QCheckBox", "gbxTabelasConverter", {10, 52, 147, 17},
-         "Grupos de Produtos", true, false},
-        {"chkClassificacaoFiscal", "QCheckBox", "gbxTabelasConverter", {155, 52, 147, 17},
-         "Classificação Fiscal", true, false},
-        {"Barra", "TBarraProgresso", "FPrincipal", {6, 283, 611, 15}, "", true, false},
-        {"btnConverter", "QPushButton", "FPrincipal", {445, 305, 83, 25}, "&Converter", true, false},
-        {"btnSair", "QPushButton", "FPrincipal", {533, 306, 83, 25}, "&Sair", true, false},
-        {"btnVerificar", "QPushButton", "FPrincipal", {357, 305, 83, 25}, "&Verificar", true, false},
-        {"lblOrigem", "QLabel", "FPrincipal", {6, 87, 300, 13}, "Banco de Dados de origem (Alt+O): ", true, true},
+        {"chkProdutos", "QCheckBox", "gbxTabelasConverter", "&Produtos", true, false},
+        {"chkGruposProdutos", "QCheckBox", "gbxTabelasConverter",
+         "&Grupos de Produtos", true, false},
+        {"chkClassificacaoFiscal", "QCheckBox", "gbxTabelasConverter",
+         "Classificação F&iscal", true, false},
+        {"Barra", "TBarraProgresso", "FPrincipal", "", true, false},
+        {"btnConverter", "QPushButton", "FPrincipal", "&Converter", true, false},
+        {"btnSair", "QPushButton", "FPrincipal", "&Sair", true, false},
+        {"btnVerificar", "QPushButton", "FPrincipal", "&Verificar", true, false},
+        {"lblOrigem", "QLabel", "FPrincipal", "Banco de Dados de origem (Alt+O): ", true, true},
     };
     for (const Controle& c : controles) {
         SCOPED_TRACE(c.nome);
@@ -183,7 +198,6 @@ TEST_F(MainWindow, EveryControlHasItsNameCaptionPlaceAndInitialState)
         ASSERT_NE(w, nullptr);
         EXPECT_TRUE(w->inherits(c.classe));
         EXPECT_EQ(w->parentWidget()->objectName(), QLatin1String(c.pai));
-        EXPECT_EQ(w->geometry(), c.lugar);
         EXPECT_EQ(textoDe(w), QString::fromUtf8(c.texto));
         EXPECT_EQ(w->isEnabled(), c.habilitado);
         EXPECT_EQ(w->font().bold(), c.negrito);
@@ -193,7 +207,6 @@ TEST_F(MainWindow, EveryControlHasItsNameCaptionPlaceAndInitialState)
     }
     EXPECT_TRUE(janela.edtCaminhoBDOrigem->isReadOnly());
     EXPECT_EQ(janela.lblInfo->objectName(), QStringLiteral("lblInfo"));
-    EXPECT_EQ(janela.lblInfo->pos(), QPoint(8, 267));
     EXPECT_TRUE(janela.lblInfo->text().isEmpty());
     EXPECT_TRUE(janela.lblInfo->font().bold());
     EXPECT_EQ(janela.Barra->position(), 0);
@@ -210,32 +223,89 @@ TEST_F(MainWindow, EveryControlHasItsNameCaptionPlaceAndInitialState)
     EXPECT_EQ(janela.scoBdOrigem.settings().user, QStringLiteral("root"));
 }
 
-TEST_F(MainWindow, IsAFixedWindowWithTitleFontHeaderAndMaroonTitle)
+// The window is laid out in rows, not placed: it opens at the form's 628 × 334 where the screen
+// has room, and can be resized from a 1024 × 600 screen at scale 2 (512 × 300 logical pixels,
+// less the frame and title bar a window manager adds) up to a large screen, every control whole,
+// in its place in the reading order, and none over another.
+TEST_F(MainWindow, IsALaidOutWindowThatFitsSmallAndLargeScreensWithTitleFontHeaderAndMaroonTitle)
 {
     EXPECT_EQ(janela.windowTitle(), QStringLiteral("Conversor Farmácia Ostrevo"));
-    EXPECT_EQ(janela.size(), QSize(628, 334));
-    EXPECT_EQ(janela.minimumSize(), QSize(628, 334));
-    EXPECT_EQ(janela.maximumSize(), QSize(628, 334));
+    EXPECT_EQ(janela.size(), QSize(628, 334)) << "the form's size where the screen has room";
+    EXPECT_EQ(janela.maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+    const QSize minimo = janela.minimumSizeHint();
+    EXPECT_LE(minimo.width(), 512 - 16) << minimo.width();
+    EXPECT_LE(minimo.height(), 300 - 40) << minimo.height();
     // Centred on its screen.
     const QPoint meio = janela.screen()->availableGeometry().center();
     EXPECT_LE((janela.frameGeometry().center() - meio).manhattanLength(), 2);
     const Qt::WindowFlags f = janela.windowFlags();
     EXPECT_TRUE(f & Qt::WindowMinimizeButtonHint);
+    EXPECT_TRUE(f & Qt::WindowMaximizeButtonHint);
     EXPECT_TRUE(f & Qt::WindowSystemMenuHint);
-    EXPECT_FALSE(f & Qt::WindowMaximizeButtonHint);
     EXPECT_EQ(janela.font().family(), familiaFonte());
     EXPECT_EQ(janela.font().pixelSize(), 11);
     EXPECT_FALSE(janela.font().bold());
     EXPECT_EQ(janela.Label2->font().pixelSize(), 15);
     EXPECT_EQ(janela.Label2->palette().color(QPalette::WindowText), QColor(128, 0, 0));
 
-    // As painted: a white header, and the title's maroon somewhere in its place.
+    janela.show();
+    QWidget* const ordem[] = {janela.pnlCabecalho, janela.edtCaminhoBDOrigem, janela.Label1,
+                              janela.edtCaminhoBDDestino, janela.gbxTabelasConverter, janela.Barra, janela.btnConverter};
+    QWidget* const lado[] = {janela.lblOrigem, janela.edtCaminhoBDOrigem, janela.btnOrigem, janela.edtCaminhoBDDestino,
+                             janela.btnAbrir, janela.btnVerificar, janela.btnConverter, janela.btnSair};
+    for (const QSize tamanho : {minimo, QSize(628, 334), QSize(1264, 860)}) {
+        SCOPED_TRACE(tamanho.width());
+        janela.resize(tamanho);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(janela.size(), tamanho);
+        const QRect area = janela.rect();
+        QList<QWidget*> controles = janela.findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+        for (QCheckBox* caixa : janela.gbxTabelasConverter->findChildren<QCheckBox*>())
+            controles.append(caixa);
+        controles += janela.pnlCabecalho->findChildren<QWidget*>();
+        for (QWidget* w : controles) {
+            if (!w->isVisibleTo(&janela) || w == janela.lblInfo || w == janela.lblEtapa)
+                continue;
+            SCOPED_TRACE(qPrintable(w->objectName()));
+            const QRect r(w->mapTo(&janela, QPoint(0, 0)), w->size());
+            EXPECT_TRUE(area.contains(r)) << "outside the window";
+            if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+                const int legenda = b->fontMetrics().horizontalAdvance(QString(b->text()).remove(QLatin1Char('&'))) +
+                                    (b->icon().isNull() ? 0 : b->iconSize().width());
+                EXPECT_GE(b->width(), legenda + 6) << "its caption cut";
+                EXPECT_GE(b->height(), b->fontMetrics().height() + 2);
+            }
+        }
+        for (size_t i = 1; i < std::size(ordem); ++i)
+            EXPECT_LE(ordem[i - 1]->mapTo(&janela, QPoint(0, ordem[i - 1]->height())).y(),
+                      ordem[i]->mapTo(&janela, QPoint(0, 0)).y())
+                << qPrintable(ordem[i - 1]->objectName()) << " over " << qPrintable(ordem[i]->objectName());
+        for (size_t i = 1; i < std::size(lado); ++i)
+            if (lado[i - 1]->parentWidget() == lado[i]->parentWidget() && lado[i - 1]->y() < lado[i]->y() + lado[i]->height() &&
+                lado[i]->y() < lado[i - 1]->y() + lado[i - 1]->height()) {
+                EXPECT_LE(lado[i - 1]->geometry().right(), lado[i]->geometry().left())
+                    << qPrintable(lado[i - 1]->objectName()) << " over " << qPrintable(lado[i]->objectName());
+            }
+        // The check boxes side by side in two rows, none over another.
+        const QList<QCheckBox*> caixas = janela.gbxTabelasConverter->findChildren<QCheckBox*>();
+        for (QCheckBox* a : caixas)
+            for (QCheckBox* b : caixas)
+                if (a != b) {
+                    EXPECT_FALSE(a->geometry().intersects(b->geometry()))
+                        << qPrintable(a->objectName()) << " " << qPrintable(b->objectName());
+                }
+        EXPECT_GE(janela.Barra->width(), janela.width() / 2) << "the gauge spans the window";
+    }
+
+    // As painted at the form's size: a white header, and the title's maroon somewhere in its place.
+    janela.resize(628, 334);
+    QCoreApplication::processEvents();
     const QImage img = janela.grab().toImage();
     EXPECT_EQ(img.pixelColor(300, 5), QColor(Qt::white));
-    EXPECT_EQ(img.pixelColor(300, 60), QColor(Qt::white));
+    const QRect titulo(janela.Label2->mapTo(&janela, QPoint(0, 0)), janela.Label2->size());
     bool marrom = false;
-    for (int y = 25; y < 43 && !marrom; ++y)
-        for (int x = 150; x < 572 && !marrom; ++x)
+    for (int y = titulo.top(); y <= titulo.bottom() && !marrom; ++y)
+        for (int x = titulo.left(); x <= titulo.right() && !marrom; ++x)
             marrom = img.pixelColor(x, y) == QColor(128, 0, 0);
     EXPECT_TRUE(marrom);
 }
@@ -655,7 +725,6 @@ TEST_F(MainWindow, FailedRunKeepsTheLabelOnTheFailedRowAndEnablesTheControls)
     EXPECT_EQ(primeiraLinha(mensagens.list[0].text), kFalha + QStringLiteral("registro inválido"));
     EXPECT_TRUE(depoisDaPrimeira(mensagens.list[0].text).startsWith(kRestaurado)) << mensagens.list[0].text.toStdString();
     EXPECT_EQ(janela.lblInfo->text(), QStringLiteral("Convertendo Classificacao Fiscal - Registro 7 de 20"));
-    EXPECT_EQ(janela.lblInfo->pos(), QPoint(8, 267));
     EXPECT_GE(janela.lblInfo->width(),
               janela.lblInfo->fontMetrics().horizontalAdvance(janela.lblInfo->text()))
         << "the label grows with its text";
@@ -1020,4 +1089,316 @@ TEST(WindowCheck, TheTrialsLabelSaysVerificandoNotConvertendo)
     };
     for (const auto& [dado, mostrado] : casos)
         EXPECT_EQ(TFPrincipal::rotuloDaVerificacao(dado), mostrado) << dado.toStdString();
+}
+
+// Before every run the window says what it will do and waits: the file, the groups, each table
+// it will empty with the rows it holds now, and where the copy goes. Until the answer the file
+// is not held (another program reads it), no copy or marker exists and nothing is written;
+// "Cancelar" leaves everything as it was, "Converter" runs.
+TEST_F(MainWindow, ConverterAsksFirstAndNothingIsTouchedUntilTheAnswer)
+{
+    ArquivoDestino arquivo(QStringLiteral("QUELVAR.FB"));
+    insereCliente(arquivo.caminho, QStringLiteral("ANTERIOR"));
+    abre(arquivo.caminho);
+    janela.chkProdutos->setChecked(true);
+    janela.chkCLientes->setChecked(true);
+    usaPreenchedores(1, {});
+    for (const bool converte : {false, true}) {
+        SCOPED_TRACE(converte ? "Converter" : "Cancelar");
+        mensagens.list.clear();
+        gruposChamados.clear();
+        struct {
+            QString arquivo, grupos, copia, clientes;
+            QStringList linhas, sobras;
+            bool presa = true, lidaPorOutro = false, habilitada = false;
+        } visto;
+        janela.confirmaConversao = [&](TDialogoConfirmacao& d) {
+            visto.arquivo = d.lblArquivo->text();
+            visto.grupos = d.lblGrupos->text();
+            visto.copia = d.lblCopia->text();
+            for (int i = 0; i < d.tblTabelas->rowCount(); ++i)
+                visto.linhas.append(QStringList({d.tblTabelas->item(i, 0)->text(), d.tblTabelas->item(i, 1)->text(),
+                                                 d.tblTabelas->item(i, 2)->text()})
+                                        .join(QLatin1Char('|')));
+            visto.presa = janela.ibdQuelvar.connected();
+            visto.lidaPorOutro = leEmOutroProcesso(arquivo.caminho).leu;
+            visto.sobras = QDir(arquivo.pasta()).entryList({QStringLiteral("QUELVAR.FB.*")}, QDir::Files);
+            visto.clientes = arquivo.valor(QStringLiteral("SELECT LIST(TRIM(NOME)) AS N FROM CLIENTE"));
+            visto.habilitada = janela.btnConverter->isEnabled() && !janela.emConversao();
+            return converte ? int(QDialog::Accepted) : int(QDialog::Rejected);
+        };
+        janela.btnConverter->click();
+
+        EXPECT_EQ(visto.arquivo, arquivo.caminho);
+        EXPECT_EQ(visto.grupos, QStringLiteral("Clientes, Produtos"));
+        EXPECT_EQ(visto.linhas, QStringList({"CLIENTE|Clientes|1 linha", "PRODUTO|Produtos|nenhuma linha",
+                                             "COMPPROD|Produtos|nenhuma linha"}));
+        EXPECT_TRUE(visto.copia.contains(QFileInfo(arquivo.caminho).canonicalPath() +
+                                         QStringLiteral("/QUELVAR.FB.copia-AAAAMMDD-HHMMSS")))
+            << visto.copia.toStdString();
+        EXPECT_FALSE(visto.presa) << "counted and let go before the question";
+        EXPECT_TRUE(visto.lidaPorOutro);
+        EXPECT_TRUE(visto.sobras.isEmpty()) << visto.sobras.join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(visto.clientes, QStringLiteral("ANTERIOR"));
+        EXPECT_TRUE(visto.habilitada) << "no run has begun while the question waits";
+        if (converte) {
+            EXPECT_EQ(gruposChamados, QStringList({"CLIENTES", "PRODUTOS"}));
+            ASSERT_EQ(mensagens.list.size(), 1u);
+            EXPECT_EQ(primeiraLinha(mensagens.list[0].text), kSucesso);
+        } else {
+            EXPECT_TRUE(gruposChamados.isEmpty());
+            EXPECT_TRUE(mensagens.list.empty());
+            EXPECT_TRUE(QDir(arquivo.pasta()).entryList({QStringLiteral("QUELVAR.FB.*")}, QDir::Files).isEmpty());
+            EXPECT_EQ(arquivo.valor(QStringLiteral("SELECT LIST(TRIM(NOME)) AS N FROM CLIENTE")), QStringLiteral("ANTERIOR"));
+            EXPECT_EQ(estadoDe(janela), kHabilitados);
+            EXPECT_FALSE(janela.ibdQuelvar.connected());
+        }
+    }
+}
+
+// The question itself, answered by keyboard: the focus is on "Converter", Enter presses it, Esc
+// is "Cancelar"; Tab walks both buttons and the table, and leaves the table again.
+TEST_F(MainWindow, TheConfirmationAnswersEnterAndEscAndTabReachesItsButtons)
+{
+    ArquivoDestino arquivo;
+    janela.show();
+    abre(arquivo.caminho);
+    janela.chkGruposProdutos->setChecked(true);
+    usaPreenchedores(1, {});
+    struct Caso {
+        Qt::Key tecla;
+        bool converte;
+    } casos[] = {{Qt::Key_Escape, false}, {Qt::Key_Return, true}, {Qt::Key_Enter, true}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.tecla);
+        mensagens.list.clear();
+        gruposChamados.clear();
+        QStringList tabulacao;
+        QString focoInicial;
+        janela.confirmaConversao = [&](TDialogoConfirmacao& d) {
+            QTimer::singleShot(0, &d, [&] {
+                QApplication::setActiveWindow(&d);
+                QCoreApplication::processEvents();
+                if (!QApplication::focusWidget()) {
+                    ADD_FAILURE() << "no focus in the confirmation";
+                    d.reject();
+                    return;
+                }
+                focoInicial = QApplication::focusWidget()->objectName();
+                for (int i = 0; i < 3; ++i) {
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                    tabulacao.append(QApplication::focusWidget()->objectName());
+                }
+                QTest::keyClick(QApplication::focusWidget(), c.tecla);
+            });
+            return d.exec();
+        };
+        janela.btnConverter->click();
+        EXPECT_EQ(focoInicial, QStringLiteral("btnConverter"));
+        EXPECT_EQ(tabulacao, QStringList({"btnCancelar", "tblTabelas", "btnConverter"}));
+        EXPECT_EQ(gruposChamados.size(), c.converte ? 1 : 0);
+        EXPECT_EQ(mensagens.list.size(), c.converte ? 1u : 0u);
+    }
+}
+
+TEST(WindowConfirmation, RowCountsReadAsWords)
+{
+    const std::pair<qint64, const char*> casos[] = {
+        {0, "nenhuma linha"}, {1, "1 linha"}, {2, "2 linhas"}, {1234567, "1.234.567 linhas"}, {-1, "? (tabela ausente)"},
+    };
+    for (const auto& [linhas, texto] : casos)
+        EXPECT_EQ(PlanoConversao::textoLinhas(linhas), QString::fromUtf8(texto)) << linhas;
+}
+
+// The window system destroys the native window in the middle of a run (another program's
+// destroy, not a polite close): the run stops at the next row, the target is put back as a
+// "Sim" to the close box's question puts it back, no box comes up over nothing (the closing
+// message goes to standard error) and the program's event loop ends. Idle, the program just ends.
+TEST_F(MainWindow, AWindowDestroyedByTheWindowSystemStopsTheRunRestoresTheTargetAndEndsTheProgram)
+{
+    // A pass of the events at every row, so the destroy is noticed at the next one.
+    struct CadaLinha : EventPump {
+        void processEvents() override { QCoreApplication::processEvents(); }
+    };
+    for (const bool emConversao : {true, false}) {
+        SCOPED_TRACE(emConversao ? "during a run" : "idle");
+        // The real boxes: one that comes up is counted and closed, so the test goes on.
+        TMensagensQt reais;
+        Platform::setMessages(&reais);
+        QStringList caixas;
+        QTimer vigia;
+        QObject::connect(&vigia, &QTimer::timeout, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* caixa = qobject_cast<QMessageBox*>(w); caixa && caixa->isVisible()) {
+                    caixas.append(caixa->text());
+                    caixa->done(0);
+                }
+        });
+        vigia.start(50);
+        ArquivoDestino arquivo;
+        insereCliente(arquivo.caminho, QStringLiteral("ANTERIOR"));
+        CadaLinha eventos;
+        Platform::setEvents(&eventos);
+        TFPrincipal j;
+        j.escolheArquivo = [&](QWidget*, const QString&) { return arquivo.caminho; };
+        j.confirmaConversao = [](TDialogoConfirmacao&) { return int(QDialog::Accepted); };
+        j.show();
+        QCoreApplication::processEvents();
+        j.btnAbrir->click();
+        j.chkCLientes->setChecked(true);
+        int linhas = 0;
+        j.criaControlador = [&] {
+            return std::make_unique<TClassesConversaoController>([&](const QString&) {
+                return std::make_unique<PreenchedorDeTeste>(
+                    QStringLiteral("Convertendo Clientes - Registro "), 200, [&](int linha) {
+                        linhas = linha;
+                        if (linha == 2) {
+                            TargetQuery q(j.ibdQuelvar, j.ibtTransacaoQuelvar);
+                            q.setSql(QStringLiteral("DELETE FROM CLIENTE"));
+                            q.execSql();
+                            q.setSql(QStringLiteral("COMMIT"));
+                            q.execSql();
+                            j.windowHandle()->destroy();
+                        }
+                    });
+            });
+        };
+        // What the program prints on standard error meanwhile.
+        QTemporaryFile erros;
+        ASSERT_TRUE(erros.open());
+        fflush(stderr);
+        const int antes = dup(2);
+        dup2(erros.handle(), 2);
+        bool esgotado = false;
+        QTimer::singleShot(0, &j, [&] {
+            if (emConversao)
+                j.btnConverter->click();
+            else
+                j.windowHandle()->destroy();
+        });
+        QTimer::singleShot(20000, qApp, [&] {
+            esgotado = true;
+            QCoreApplication::exit(1);
+        });
+        const int saida = QApplication::exec();
+        fflush(stderr);
+        dup2(antes, 2);
+        ::close(antes);
+        Platform::setEvents(nullptr);
+        QFile escrito(erros.fileName());
+        ASSERT_TRUE(escrito.open(QIODevice::ReadOnly));
+        const QString impresso = QString::fromLocal8Bit(escrito.readAll());
+
+        EXPECT_FALSE(esgotado) << "the program stayed without its window";
+        EXPECT_EQ(saida, 0);
+        if (emConversao) {
+            EXPECT_LE(linhas, 4) << "the run went on without its window";
+            EXPECT_TRUE(impresso.contains(QStringLiteral("Conversão interrompida"))) << impresso.toStdString();
+            EXPECT_TRUE(impresso.contains(kRestaurado)) << impresso.toStdString();
+        }
+        EXPECT_FALSE(j.emConversao());
+        EXPECT_TRUE(caixas.isEmpty()) << "a box came up with no window behind it: "
+                                      << caixas.join(QLatin1Char('|')).toStdString();
+        Platform::setMessages(&mensagens);
+        EXPECT_FALSE(j.isVisible());
+        EXPECT_FALSE(j.ibdQuelvar.connected());
+        EXPECT_FALSE(Interrupcao::pedida());
+        EXPECT_EQ(arquivo.valor(QStringLiteral("SELECT LIST(TRIM(NOME)) AS N FROM CLIENTE")), QStringLiteral("ANTERIOR"));
+        EXPECT_FALSE(QFile::exists(CopiaDestino::caminhoMarca(arquivo.caminho)));
+    }
+    Interrupcao::limpa();
+}
+
+// Every dialog by keyboard alone: every button has its Alt letter, and Tab, from the focus the
+// dialog opens with, reaches every button (a table lets Tab leave it) and comes round again.
+TEST(WindowKeyboard, TabReachesEveryButtonOfEveryDialogAndEachHasItsLetter)
+{
+    RecordingMessages mensagens;
+    TFPrincipal janela;
+    janela.show();
+    PlanoConversao plano;
+    plano.destino = QStringLiteral("/dados/QUELVAR.FB");
+    plano.grupos = QStringList({"Clientes", "Produtos"});
+    plano.tabelas = {{"Clientes", "CLIENTE", 3}, {"Produtos", "PRODUTO", 0}, {"Produtos", "COMPPROD", 0}};
+    plano.modeloCopia = QStringLiteral("/dados/QUELVAR.FB.copia-AAAAMMDD-HHMMSS");
+    std::vector<Achado> achados;
+    for (int i = 1; i <= 30; ++i)
+        achados.push_back({i == 1, QStringLiteral("origem"), QStringLiteral("TBCLIENTES"), QStringLiteral("CPF"),
+                           QStringLiteral("CPF com dígito verificador errado"), QString::number(i), QStringLiteral("123"),
+                           QString(), QString()});
+    TDialogoConfirmacao confirmacao(plano, &janela);
+    TDialogoOrigem origem(janela.scoBdOrigem.settings(), QString(), &janela);
+    TDialogoVerificacao verificacao(achados, &janela);
+    std::unique_ptr<QMessageBox> final_ = TMensagensQt::criaCaixaComDetalhes(
+        QMessageBox::Information, QStringLiteral("Conversão concluída com sucesso!"), QStringLiteral("resumo"), &janela);
+    QWidget* const dialogos[] = {&confirmacao, &origem, &verificacao, final_.get()};
+    for (QWidget* d : dialogos) {
+        SCOPED_TRACE(qPrintable(d->objectName().isEmpty() ? d->metaObject()->className() : d->objectName()));
+        d->show();
+        QApplication::setActiveWindow(d);
+        QCoreApplication::processEvents();
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        EXPECT_EQ(QApplication::focusWidget()->window(), d) << "the dialog opens with the focus in it";
+        QSet<QAbstractButton*> faltam;
+        for (QAbstractButton* b : d->findChildren<QAbstractButton*>())
+            if (b->isVisible() && b->focusPolicy() & Qt::TabFocus) {
+                faltam.insert(b);
+                EXPECT_TRUE(b->text().contains(QLatin1Char('&'))) << b->text().toStdString() << ": no Alt letter";
+            }
+        EXPECT_FALSE(faltam.isEmpty());
+        for (int i = 0; i < 40 && !faltam.isEmpty(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            faltam.remove(qobject_cast<QAbstractButton*>(QApplication::focusWidget()));
+        }
+        QStringList nomes;
+        for (QAbstractButton* b : faltam)
+            nomes.append(b->text());
+        EXPECT_TRUE(faltam.isEmpty()) << "Tab never reached " << nomes.join(QStringLiteral(", ")).toStdString();
+        d->hide();
+    }
+    // The details' button keeps its letter after it was pressed (the box renames it).
+    final_->show();
+    for (QAbstractButton* b : final_->buttons())
+        if (final_->buttonRole(b) == QMessageBox::ActionRole) {
+            b->click();
+            EXPECT_TRUE(b->text().contains(QLatin1Char('&'))) << b->text().toStdString();
+        }
+    // The check's dialog no larger than the screen it opens on.
+    const QSize tela = janela.screen()->availableGeometry().size();
+    EXPECT_LE(verificacao.width(), tela.width());
+    EXPECT_LE(verificacao.height(), tela.height());
+}
+
+// After a run or a dialog, the focus is back on the button that was pressed, not on whatever
+// took it while the buttons were off.
+TEST_F(MainWindow, TheFocusGoesBackToTheButtonThatWasPressed)
+{
+    ArquivoDestino arquivo;
+    janela.show();
+    QApplication::setActiveWindow(&janela);
+    QCoreApplication::processEvents();
+    resposta = arquivo.caminho;
+    janela.btnAbrir->setFocus();
+    QTest::keyClick(janela.btnAbrir, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), janela.btnAbrir);
+    janela.chkCLientes->setChecked(true);
+    usaPreenchedores(3, {});
+    janela.btnConverter->setFocus();
+    QTest::keyClick(janela.btnConverter, Qt::Key_Return);
+    ASSERT_EQ(mensagens.list.size(), 1u);
+    EXPECT_EQ(primeiraLinha(mensagens.list[0].text), kSucesso);
+    EXPECT_EQ(QApplication::focusWidget(), janela.btnConverter)
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
+}
+
+// A summary with a long line widens the closing box only as far as its screen allows.
+TEST(WindowMessages, TheDetailsBoxIsNoWiderThanItsScreen)
+{
+    const QString linha = QStringLiteral("PRODUTOS  TBESTOQUE  ") + QString(400, QLatin1Char('x'));
+    std::unique_ptr<QMessageBox> caixa = TMensagensQt::criaCaixaComDetalhes(
+        QMessageBox::Information, QStringLiteral("Conversão concluída com sucesso!"), linha);
+    caixa->show();
+    QCoreApplication::processEvents();
+    EXPECT_LE(caixa->frameGeometry().width(), caixa->screen()->availableGeometry().width());
+    caixa->close();
 }

@@ -11,6 +11,7 @@
 #include "app/verificacao/VerificacaoPrevia.h"
 #include "app/gui/PlataformaQt.h"
 #include "app/gui/TBarraProgresso.h"
+#include "app/gui/TDialogoConfirmacao.h"
 #include "app/gui/TDialogoOrigem.h"
 #include "app/gui/TDialogoVerificacao.h"
 #include "app/gui/TRotuloProgresso.h"
@@ -114,6 +115,7 @@ protected:
         t.db.disconnect();  // the window attaches by itself
         janela.scoBdOrigem.settings() = s.settings();
         janela.escolheArquivo = [this](QWidget*, const QString&) { return t.path(); };
+        janela.confirmaConversao = [](TDialogoConfirmacao&) { return int(QDialog::Accepted); };
     }
     void TearDown() override
     {
@@ -297,6 +299,7 @@ TEST_F(Operador, CloseBoxMidRunAnsweredYesRestoresTheTargetExactlyAndNoLetsTheRu
         TFPrincipal j;
         j.scoBdOrigem.settings() = s.settings();
         j.escolheArquivo = [&](QWidget*, const QString&) { return alvo.path(); };
+        j.confirmaConversao = [](TDialogoConfirmacao&) { return int(QDialog::Accepted); };
         j.show();
         j.btnAbrir->click();
         for (QCheckBox* c : {j.chkCLientes, j.chkFornecedores, j.chkProdutos, j.chkGruposProdutos, j.chkClassificacaoFiscal})
@@ -371,6 +374,33 @@ TEST_F(Operador, EscMidRunAnsweredYesStopsTheRunAndKeepsTheWindow)
     EXPECT_TRUE(janela.isVisible());
     EXPECT_TRUE(janela.btnConverter->isEnabled());
     EXPECT_EQ(conteudo().at(QStringLiteral("CLIENTE")).size(), 1u) << "the earlier customer is back";
+}
+
+// Esc during "Verificar" asks too, in the check's words; a yes stops the check with no verdict
+// (no findings table) and the window stays, ready for another one.
+TEST_F(Operador, EscDuringTheCheckAskedYesStopsItWithNoVerdictAndKeepsTheWindow)
+{
+    janela.show();
+    janela.btnAbrir->click();
+    marcaTodos();
+    mensagens.resposta = true;
+    bool mostrou = false;
+    janela.mostraVerificacao = [&](TDialogoVerificacao&) { mostrou = true; };
+    // Pressed at the check's first pass of the window's events.
+    QTimer::singleShot(0, &janela, [&] {
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(&janela, &esc);
+    });
+    janela.btnVerificar->click();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(mensagens.perguntas.size(), 1);
+    EXPECT_EQ(mensagens.perguntas[0], QStringLiteral("Interromper a verificação? Nada foi gravado no destino."));
+    EXPECT_FALSE(mostrou) << "what a stopped check found is no verdict";
+    EXPECT_TRUE(mensagens.list.empty());
+    EXPECT_TRUE(janela.isVisible());
+    EXPECT_FALSE(janela.emVerificacao());
+    EXPECT_TRUE(janela.btnVerificar->isEnabled());
+    EXPECT_FALSE(Interrupcao::pedida()) << "the request would close the window afterwards";
 }
 
 // A source table another program keeps locked: the run waits for the server's answer to the
@@ -492,11 +522,13 @@ TEST_F(Operador, CopiesBeyondTheTwoNewestAreRemovedAfterACommittedRunAndNoneAfte
     janela.btnConverter->click();
     const QString d = janela.detalhesUltimaExecucao();
     SCOPED_TRACE(d.toStdString());
-    // The failed run's copy and the committed run's stay; the three older ones go.
-    EXPECT_TRUE(d.contains(QStringLiteral("cópias antigas removidas: ") + antigas.join(QStringLiteral(", "))));
+    // The failed run's copy and the committed run's stay, and the first copy of the file; the
+    // two others go.
+    EXPECT_TRUE(d.contains(QStringLiteral("cópias antigas removidas: ") + antigas.mid(1).join(QStringLiteral(", "))));
     const QStringList ficaram = copias();
-    ASSERT_EQ(ficaram.size(), 2) << ficaram.join(QLatin1Char(' ')).toStdString();
-    for (const QString& c : antigas) {
+    ASSERT_EQ(ficaram.size(), 3) << ficaram.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(ficaram.first(), QFileInfo(antigas.first()).fileName());
+    for (const QString& c : antigas.mid(1)) {
         EXPECT_FALSE(QFileInfo::exists(c)) << c.toStdString();
         EXPECT_FALSE(QFileInfo::exists(CopiaDestino::caminhoRegistro(c))) << c.toStdString();
     }
