@@ -67,6 +67,9 @@ if(OSTREVO_GUI)
   endforeach()
   install(FILES ${pacote_fontes}/icones/icone.svg DESTINATION share/icons/hicolor/scalable/apps
           RENAME ${OSTREVO_PACOTE}.svg)
+  # The operator's guide, as the window's help shows it.
+  install(FILES ${guia_gerado}/guia-do-operador.html DESTINATION share/doc/${OSTREVO_PACOTE})
+  install(FILES ${GUIA_IMAGENS} DESTINATION share/doc/${OSTREVO_PACOTE}/imagens)
 endif()
 install(FILES ${pacote_fontes}/copyright ${pacote_gerado}/changelog.gz DESTINATION share/doc/${OSTREVO_PACOTE})
 

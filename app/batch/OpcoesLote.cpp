@@ -10,6 +10,7 @@ QString OpcoesLote::uso()
     return QStringLiteral(
         "uso: FarmaciaOstrevoLote --destino ARQUIVO.FB [opções]\n"
         "Não pede confirmação (é feito para scripts): esvazia e regrava as tabelas dos grupos logo ao começar.\n"
+        "Guia do operador: /usr/share/doc/conversor-farmacia-ostrevo/guia-do-operador.html\n"
         "  -h, --help               mostra esta ajuda e sai\n"
         "  --version                mostra a versão do conversor e sai\n"
         "  --destino ARQUIVO.FB     banco de destino (dialeto 1), aberto pelo caminho local\n"

@@ -1,4 +1,5 @@
 #include "app/gui/SobrePrograma.h"
+#include "app/gui/GuiaOperador.h"
 #include "common/Version.h"
 #include <QAction>
 #include <QApplication>
@@ -18,7 +19,8 @@ QString SobrePrograma::textoAjuda()
         "Na janela, \"Abrir\" escolhe o arquivo .FB de\n"
         "destino, as caixas escolhem os grupos, \"Verificar\" aponta o que faria a conversão falhar\n"
         "e \"Converter\" converte; \"...\" ao lado do banco de origem pede servidor, banco, usuário e\n"
-        "senha; F1 mostra a versão.\n"
+        "senha; F1 abre o guia do operador.\n"
+        "Guia do operador: /usr/share/doc/conversor-farmacia-ostrevo/guia-do-operador.html\n"
         "A conversão sem janela, para scripts, é a de FarmaciaOstrevoLote.\n"
         "  -h, --help               mostra esta ajuda e sai\n"
         "  --version                mostra a versão do conversor e sai\n"
@@ -56,9 +58,9 @@ int SobrePrograma::respondeLinhaDeComando(int argc, char** argv, std::FILE* said
 
 QAction* SobrePrograma::instala(QWidget& janela)
 {
+    // F1 is the guide's ("Ajuda", first in the menu); "Sobre…" is reached from the menu.
+    GuiaOperador::instala(janela);
     auto* sobre = new QAction(QStringLiteral("Sobre…"), &janela);
-    sobre->setShortcut(QKeySequence(Qt::Key_F1));
-    sobre->setShortcutContext(Qt::WindowShortcut);
     QObject::connect(sobre, &QAction::triggered, &janela, [&janela] { criaCaixa(&janela)->exec(); });
     janela.addAction(sobre);
     // The controls have no menus of their own: a right click anywhere on the window offers it.

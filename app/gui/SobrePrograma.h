@@ -19,7 +19,7 @@ public:
     // (0). Otherwise -1, and the program goes on to open the window; other arguments are ignored.
     static int respondeLinhaDeComando(int argc, char** argv, std::FILE* saida = stdout);
 
-    // Adds "Sobre…" to the window, reached by F1 and by the menu of the right mouse button.
+    // Adds "Ajuda" (F1, the operator's guide) and "Sobre…" to the menu of the right mouse button.
     static QAction* instala(QWidget& janela);
     // The box as it is shown, not yet executed.
     static std::unique_ptr<QMessageBox> criaCaixa(QWidget* pai);

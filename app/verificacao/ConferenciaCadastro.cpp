@@ -1,4 +1,5 @@
 #include "app/verificacao/ConferenciaCadastro.h"
+#include "app/verificacao/TiposAchado.h"
 #include "conversion/DocumentosFiscais.h"
 #include "conversion/ProgressWalk.h"
 #include "conversion/TextRules.h"
@@ -77,18 +78,18 @@ void ConferenciaCadastro::documento(const QString& coluna, const QString& valor,
     case D::Isento:
         return;
     case D::CpfDigitos:
-        nota(QStringLiteral("CPF com dígitos verificadores errados"), QStringLiteral("CPF com dígitos verificadores errados"));
+        nota(QStringLiteral("CPF com dígitos verificadores errados"), TiposAchado::texto(TiposAchado::CpfDigitos));
         break;
     case D::CnpjDigitos:
-        nota(QStringLiteral("CNPJ com dígitos verificadores errados"), QStringLiteral("CNPJ com dígitos verificadores errados"));
+        nota(QStringLiteral("CNPJ com dígitos verificadores errados"), TiposAchado::texto(TiposAchado::CnpjDigitos));
         break;
     case D::Repetido:
         nota(QStringLiteral("um só dígito repetido: não é um CPF nem um CNPJ"),
-             QStringLiteral("CPF ou CNPJ de um só dígito repetido"));
+             TiposAchado::texto(TiposAchado::DocumentoUmDigito));
         return;
     case D::Forma:
         nota(QStringLiteral("não é um CPF (11 dígitos) nem um CNPJ (14 caracteres)"),
-             QStringLiteral("CPF ou CNPJ de forma errada"));
+             TiposAchado::texto(TiposAchado::DocumentoForma));
         return;
     case D::Cpf:
     case D::Cnpj:
@@ -97,7 +98,7 @@ void ConferenciaCadastro::documento(const QString& coluna, const QString& valor,
     // The same number on two rows of the group: each row is named, the first once.
     const QString numero = DocumentosFiscais::semMascara(valor);
     const QString nome = d == D::Cpf || d == D::CpfDigitos ? QStringLiteral("CPF") : QStringLiteral("CNPJ");
-    const QString tipo = QStringLiteral("CPF ou CNPJ repetido em dois %1").arg(m_linhas);
+    const QString tipo = TiposAchado::texto(TiposAchado::DocumentoRepetido).arg(m_linhas);
     const quint64 chave = hash(numero);
     const auto it = m_vistos.find(chave);
     if (it == m_vistos.end()) {
@@ -120,7 +121,7 @@ void ConferenciaCadastro::estado(const QString& valor, std::vector<Nota>& notas)
     if (uf.isEmpty() || DocumentosFiscais::ufValida(uf))
         return;
     notas.push_back({QStringLiteral("ESTADO"), valor, QStringLiteral("'%1' não é a sigla de um dos 27 estados").arg(uf),
-                     QStringLiteral("estados que não são uma das 27 siglas"), false, QString()});
+                     TiposAchado::texto(TiposAchado::EstadoInvalido), false, QString()});
 }
 
 void ConferenciaCadastro::cep(const QString& valor, std::vector<Nota>& notas) const
@@ -128,7 +129,7 @@ void ConferenciaCadastro::cep(const QString& valor, std::vector<Nota>& notas) co
     if (aparado(valor).isEmpty() || DocumentosFiscais::cepValido(valor))
         return;
     notas.push_back({QStringLiteral("CEP"), valor, QStringLiteral("CEP sem os seus 8 dígitos"),
-                     QStringLiteral("CEPs sem os seus 8 dígitos"), false, QString()});
+                     TiposAchado::texto(TiposAchado::CepInvalido), false, QString()});
 }
 
 void ConferenciaCadastro::codigoBarras(const QString& valor, std::vector<Nota>& notas) const
@@ -138,7 +139,7 @@ void ConferenciaCadastro::codigoBarras(const QString& valor, std::vector<Nota>& 
     notas.push_back({QStringLiteral("CODIGOBARRA"), valor,
                      QStringLiteral("código de barras (EAN/GTIN de %1 dígitos) com dígito verificador errado")
                          .arg(valor.trimmed().size()),
-                     QStringLiteral("códigos de barras com dígito verificador errado"), false, QString()});
+                     TiposAchado::texto(TiposAchado::CodigoBarras), false, QString()});
 }
 
 quint64 ConferenciaCadastro::guardaControle(const QString& controle)

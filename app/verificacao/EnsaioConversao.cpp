@@ -1,4 +1,5 @@
 #include "app/verificacao/EnsaioConversao.h"
+#include "app/verificacao/TiposAchado.h"
 #include "app/ListaParametros.h"
 #include "app/UClassesConversaoController.h"
 #include "app/salvaguarda/EstruturaConversao.h"
@@ -193,7 +194,7 @@ void EnsaioConversao::converte(TargetDatabase& db)
         a.problema = QString(f.mensagem).replace(QChar(13), QLatin1Char(' '));
         // The terminal groups a row's failures by table: the field is one of its details.
         a.onde = a.lado + QLatin1Char(' ') + a.tabela;
-        a.tipo = QStringLiteral("linhas que fariam a conversão parar: ") + tipoDaFalha(a.problema);
+        a.tipo = TiposAchado::texto(TiposAchado::FalhaDeLinha).arg(tipoDaFalha(a.problema));
         m_achados.acrescenta(std::move(a));
     }
     for (const QString& e : tela.erros)
@@ -224,7 +225,7 @@ void EnsaioConversao::valoresLongos(TargetDatabase& db, const std::vector<Target
             a.valor = c.fixed ? r[1].trimmed() : r[1];
             a.problema = QStringLiteral("valor maior que a coluna (%1 caracteres): tem %2").arg(c.length).arg(r[2].trimmed()) +
                          (tabelaOrigem.isEmpty() ? QString() : QStringLiteral(", vindo de ") + tabelaOrigem);
-            a.tipo = QStringLiteral("valores maiores que a coluna (%1 caracteres)").arg(c.length);
+            a.tipo = TiposAchado::texto(TiposAchado::MaiorQueColuna).arg(c.length);
             m_achados.acrescenta(std::move(a));
         }
     }
@@ -271,7 +272,7 @@ void EnsaioConversao::codigosRepetidos(TargetDatabase& db, const std::vector<Tar
                                  .arg(origens.size())
                                  .arg(o.first.isEmpty() ? QString() : QStringLiteral(" de ") + o.first)
                                  .arg(nomes.join(QStringLiteral(", ")));
-                a.tipo = QStringLiteral("códigos repetidos por chaves distintas da origem");
+                a.tipo = TiposAchado::texto(TiposAchado::CodigoRepetido);
                 m_achados.acrescenta(std::move(a));
             }
         }

@@ -1,4 +1,5 @@
 #include "app/verificacao/ReferenciasNovas.h"
+#include "app/verificacao/TiposAchado.h"
 #include "app/salvaguarda/EstruturaConversao.h"
 #include "conversion/DocumentosFiscais.h"
 #include "conversion/ProgressWalk.h"
@@ -18,18 +19,18 @@ struct Referencia {
     const char* estado;    // or nullptr
     const char* nome;       // "a cidade", as a sentence names one row
     const char* parecida;   // "parecida com a cidade"
-    const char* plural;     // the kind, as the terminal groups them
-    const char* parecidas;
+    TiposAchado::Tipo plural;     // the kind, as the terminal groups them
+    TiposAchado::Tipo parecidas;
     const char* varias;     // several existing rows, none chosen
 };
 const Referencia kReferencias[] = {
-    {"CIDADES", "CODCIDADE", "CIDADE", "ESTADO", "a cidade", "parecida com a cidade", "cidades que a conversão vai criar",
-     "cidades que a conversão vai criar, parecidas com outra", "parecida com cidades que já existem, nenhuma escolhida"},
+    {"CIDADES", "CODCIDADE", "CIDADE", "ESTADO", "a cidade", "parecida com a cidade", TiposAchado::CidadesNovas,
+     TiposAchado::CidadesParecidas, "parecida com cidades que já existem, nenhuma escolhida"},
     {"CADFABR", "CODFABRIC", "DESCRICAO", nullptr, "o fabricante", "parecido com o fabricante",
-     "fabricantes que a conversão vai criar", "fabricantes que a conversão vai criar, parecidos com outro",
+     TiposAchado::FabricantesNovos, TiposAchado::FabricantesParecidos,
      "parecido com fabricantes que já existem, nenhum escolhido"},
     {"CLASFISC", "CODCLASFIS", "CODIGONCM", nullptr, "a classificação fiscal", "parecida com a classificação fiscal",
-     "classificações fiscais que a conversão vai criar", "classificações fiscais que a conversão vai criar, parecidas com outra",
+     TiposAchado::ClassificacoesNovas, TiposAchado::ClassificacoesParecidas,
      "parecida com classificações fiscais que já existem, nenhuma escolhida"},
 };
 using Candidata = PropostasReferencia::Candidata;
@@ -321,7 +322,7 @@ std::vector<ReferenciasNovas::Nova> ReferenciasNovas::novas(TargetDatabase& db) 
             n.controle = c.controle;
             n.valor = c.texto;
             n.problema = problema;
-            n.tipo = QString::fromUtf8(parecida.isEmpty() ? ref->plural : ref->parecidas);
+            n.tipo = TiposAchado::texto(parecida.isEmpty() ? ref->plural : ref->parecidas);
             n.grafia = c.texto;
             n.uf = c.estado;
             n.codigoNovo = c.codigo;

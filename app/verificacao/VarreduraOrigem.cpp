@@ -1,4 +1,5 @@
 #include "app/verificacao/VarreduraOrigem.h"
+#include "app/verificacao/TiposAchado.h"
 #include "app/salvaguarda/EstruturaConversao.h"
 #include "app/verificacao/ColetaAchados.h"
 #include "app/verificacao/ConferenciaCadastro.h"
@@ -41,17 +42,17 @@ struct Sinal {
     const char* chave;
     const char* coluna;
     bool (*comoParece)(const QString&);
-    const char* problema;
+    TiposAchado::Tipo problema;
 };
 const Sinal kSinais[] = {
     {"PRODUTOS", "ATIVO", [](const QString& v) { return v == QLatin1String("0") || v == QLatin1String("1"); },
-     "valor diferente de 0 e 1 (por exemplo N, vazio ou nulo): será lido como ativo (S)"},
+     TiposAchado::AtivoEstranho},
     {"PRODUTOS", "FRACIONADO",
      [](const QString& v) {
          const QString u = v.toUpper();
          return u == QLatin1String("TRUE") || u == QLatin1String("FALSE");
      },
-     "valor diferente de TRUE e FALSE (por exemplo S, N, 0, vazio ou nulo): será lido como fracionado (S)"},
+     TiposAchado::FracionadoEstranho},
 };
 }  // namespace
 
@@ -104,7 +105,7 @@ qint64 VarreduraOrigem::leLinhas(SourceConnection& origem, const QString& chave,
             linha(false, c.field, c.sent,
                   QStringLiteral("texto com acentos separados das letras (forma decomposta): será lido na forma "
                                  "composta, '%1'").arg(q.fieldText(c.field)),
-                  QStringLiteral("textos com acentos separados das letras, compostos ao ler"));
+                  TiposAchado::texto(TiposAchado::TextoDecomposto));
         for (const ConferenciaCadastro::Nota& n :
              cadastro.confere([&](const QString& c) { return q.fieldText(c); }, controle)) {
             Achado a;
@@ -124,19 +125,19 @@ qint64 VarreduraOrigem::leLinhas(SourceConnection& origem, const QString& chave,
                 linha(false, f.field, f.sent,
                       QStringLiteral("texto com codificação dupla: será gravado corrigido, '%1'")
                           .arg(VisibleText::escape(f.repaired, VisibleText::Kind::Value)),
-                      QStringLiteral("textos com codificação dupla, corrigidos ao ler"));
+                      TiposAchado::texto(TiposAchado::DuplaCorrigida));
             } else if (f.repaired.isEmpty()) {
                 duplos.append(f.field);
                 linha(true, f.field, f.sent,
                       QStringLiteral("texto com codificação dupla só em parte: não pode ser corrigido sem adivinhar e "
                                      "seria gravado como está; corrija-o na origem"),
-                      QStringLiteral("textos com codificação dupla só em parte"));
+                      TiposAchado::texto(TiposAchado::DuplaEmParte));
             } else {
                 duplos.append(f.field);
                 linha(true, f.field, f.sent,
                       QStringLiteral("texto com codificação dupla: seria gravado como está, sem a correção para '%1' "
                                      "(desligada por --sem-reparo)").arg(VisibleText::escape(f.repaired, VisibleText::Kind::Value)),
-                      QStringLiteral("textos com codificação dupla, não corrigidos (--sem-reparo)"));
+                      TiposAchado::texto(TiposAchado::DuplaSemReparo));
             }
         }
         // Control characters a run refuses, or removes when told to (--remove-controles).
@@ -145,12 +146,12 @@ qint64 VarreduraOrigem::leLinhas(SourceConnection& origem, const QString& chave,
                 linha(false, c.field, c.sent,
                       QStringLiteral("texto com caracteres de controle: será gravado sem eles (%1 removidos por "
                                      "--remove-controles)").arg(c.removed),
-                      QStringLiteral("textos com caracteres de controle, removidos ao ler (--remove-controles)"));
+                      TiposAchado::texto(TiposAchado::ControleRemovido));
             else
                 linha(true, c.field, c.sent,
                       QStringLiteral("texto com caractere de controle, que a conversão recusa; corrija-o na origem ou "
                                      "converta com --remove-controles"),
-                      QStringLiteral("textos com caracteres de controle (a conversão os recusa)"));
+                      TiposAchado::texto(TiposAchado::ControleRecusado));
         }
         // Characters the target cannot store, wherever they stand in the columns read.
         for (const QString& c : colunas) {
@@ -162,7 +163,7 @@ qint64 VarreduraOrigem::leLinhas(SourceConnection& origem, const QString& chave,
                       QStringLiteral("caractere %1 não pode ser gravado no destino (WIN1252)%2")
                           .arg(Win1252::codePoint(v, i),
                                duplos.contains(c.toUpper()) ? QStringLiteral(", por causa da codificação dupla") : QString()),
-                      QStringLiteral("caracteres que o destino não pode gravar (WIN1252)"));
+                      TiposAchado::texto(TiposAchado::ForaDoWin1252));
                 break;
             }
         }
@@ -175,27 +176,27 @@ qint64 VarreduraOrigem::leLinhas(SourceConnection& origem, const QString& chave,
                 try {
                     d = v.asDateTime();
                 } catch (const AppError& e) {
-                    linha(true, c, valor, e.message(), QStringLiteral("datas que a conversão não lê"));
+                    linha(true, c, valor, e.message(), TiposAchado::texto(TiposAchado::DataIlegivel));
                     continue;
                 }
                 if (d == FieldValue::zeroDate())
                     linha(false, c, valor,
                           QStringLiteral("data vazia, nula ou zerada: será gravada como 30/12/1899"),
-                          QStringLiteral("datas vazias, nulas ou zeradas: serão gravadas como 30/12/1899"));
+                          TiposAchado::texto(TiposAchado::DataZerada));
             } else if (!v.toFloat()) {
                 linha(true, c, valor,
                       QStringLiteral("'%1' não é um valor numérico válido").arg(VisibleText::escape(valor, VisibleText::Kind::Value)),
-                      QStringLiteral("números que a conversão não lê"));
+                      TiposAchado::texto(TiposAchado::NumeroIlegivel));
             } else if (!v.isNull() && v.isBlank()) {
                 linha(false, c, valor, QStringLiteral("número vazio: será gravado como 0, como um nulo"),
-                      QStringLiteral("números vazios: serão gravados como 0, como um nulo"));
+                      TiposAchado::texto(TiposAchado::NumeroVazio));
             }
         }
         for (const Sinal* x : sinais) {
             const QString c = QLatin1String(x->coluna);
             const QString v = q.fieldText(c);
             if (q.fieldIsNull(c) || !x->comoParece(v))
-                linha(false, c, v, QString::fromUtf8(x->problema), QString::fromUtf8(x->problema));
+                linha(false, c, v, TiposAchado::texto(x->problema), TiposAchado::texto(x->problema));
         }
         for (const EstruturaConversao::Corte* corte : cortes) {
             const QString c = QLatin1String(corte->coluna);
@@ -211,7 +212,7 @@ qint64 VarreduraOrigem::leLinhas(SourceConnection& origem, const QString& chave,
                       .arg(QLatin1String(corte->destino), regra)
                       .arg(n)
                       .arg(corte->largura),
-                  QStringLiteral("valores que serão cortados ao gravar %1 (%2)").arg(QLatin1String(corte->destino), regra));
+                  TiposAchado::texto(TiposAchado::Cortado).arg(QLatin1String(corte->destino), regra));
         }
     }
     return q.recordCount();

@@ -7,6 +7,7 @@
 #include "SourceFixture.h"
 #include "app/UClassesConversaoController.h"
 #include "app/gui/PlataformaQt.h"
+#include "app/gui/SobrePrograma.h"
 #include "app/gui/TBarraProgresso.h"
 #include "app/gui/TDialogoConfirmacao.h"
 #include "app/gui/TDialogoOrigem.h"
@@ -27,6 +28,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
+#include <QTextBrowser>
 #include <QThread>
 #include <QScreen>
 #include <QTimer>
@@ -364,6 +367,31 @@ TEST(WindowCapture, NoGroupEachRefusedTargetAndAStoppedRun)
     Interrupcao::limpa();
     Platform::setEvents(nullptr);
     Platform::setMessages(nullptr);
+    qApp->setStyleSheet(QString());
+}
+
+// The operator's guide as F1 opens it over the window, with its theme and its first picture.
+TEST(WindowCapture, TheGuideF1Opens)
+{
+    ASSERT_TRUE(aplicaTema(*qApp));
+    qApp->setFont(fontePadrao());
+    {
+        TFPrincipal janela;
+        SobrePrograma::instala(janela);
+        janela.show();
+        janela.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&janela));
+        QTest::keyClick(&janela, Qt::Key_F1);
+        auto* guia = janela.findChild<QDialog*>(QStringLiteral("guiaOperador"));
+        ASSERT_NE(guia, nullptr);
+        ASSERT_TRUE(guia->isVisible());
+        auto* texto = guia->findChild<QTextBrowser*>();
+        ASSERT_NE(texto, nullptr);
+        QCoreApplication::processEvents();
+        const QImage img = guia->grab().toImage();
+        guarda(img, QStringLiteral("guia-do-operador.png"));
+        EXPECT_FALSE(img.isNull());
+    }
     qApp->setStyleSheet(QString());
 }
 

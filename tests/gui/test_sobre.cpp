@@ -66,7 +66,11 @@ TEST(WindowProgram, AboutBoxOfTheWindowShowsTheProjectsVersion)
     QAction* sobre = SobrePrograma::instala(janela);
     EXPECT_TRUE(janela.actions().contains(sobre));
     EXPECT_EQ(sobre->text(), QStringLiteral("Sobre…"));
-    EXPECT_EQ(sobre->shortcut(), QKeySequence(Qt::Key_F1));
+    // F1 opens the operator's guide, the menu's first entry; "Sobre…" follows it.
+    EXPECT_TRUE(sobre->shortcut().isEmpty());
+    ASSERT_EQ(janela.actions().size(), 2);
+    EXPECT_EQ(janela.actions().front()->text(), QStringLiteral("Ajuda"));
+    EXPECT_EQ(janela.actions().front()->shortcut(), QKeySequence(Qt::Key_F1));
     EXPECT_EQ(janela.contextMenuPolicy(), Qt::ActionsContextMenu);
     EXPECT_EQ(janela.windowTitle(), QStringLiteral("Conversor Farmácia Ostrevo")) << "the title stays the window's own";
 
