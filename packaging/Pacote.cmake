@@ -70,6 +70,9 @@ if(OSTREVO_GUI)
   # The operator's guide, as the window's help shows it.
   install(FILES ${guia_gerado}/guia-do-operador.html DESTINATION share/doc/${OSTREVO_PACOTE})
   install(FILES ${GUIA_IMAGENS} DESTINATION share/doc/${OSTREVO_PACOTE}/imagens)
+  # Registered with doc-base, so documentation browsers list it.
+  install(FILES ${pacote_fontes}/${OSTREVO_PACOTE}-guia.doc-base DESTINATION share/doc-base
+          RENAME ${OSTREVO_PACOTE}-guia)
 endif()
 install(FILES ${pacote_fontes}/copyright ${pacote_gerado}/changelog.gz DESTINATION share/doc/${OSTREVO_PACOTE})
 
