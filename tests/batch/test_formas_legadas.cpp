@@ -108,7 +108,7 @@ TEST_F(LegacyShapes, EachMendAsTheTargetReadsItBack)
          QStringLiteral("SELECT C.CIDADE || '/' || C.ESTADO FROM FORNECE F JOIN CIDADES C ON C.CODCIDADE = F.CODCIDADE "
                         "WHERE F.CODFORNEC = '000001'"),
          "LONDRINA/PARANÁ", "LONDRINA/PR"},
-        {"supplier's CEP with blanks inside: digits only", fornecedor("CEP", "000001"), "86 010 000", "86010000"},
+        {"supplier's CEP with blanks inside: digits only", fornecedor("CEP", "000001"), "86 010 00", "86010000"},
         {"supplier's CEP of letters", fornecedor("CEP", "000002"), "NA", ""},
         {"barcode with a no-break space after it", QStringLiteral("SELECT REFERENCIA FROM PRODUTO WHERE CODPROD = '000001'"),
          "7891000315507\u00A0", "7891000315507"},
