@@ -1,5 +1,6 @@
 #include "entities/Cliente.h"
 #include "conversion/ColunasComando.h"
+#include "conversion/Estados.h"
 #include "conversion/TextRules.h"
 #include "common/AppError.h"
 
@@ -114,22 +115,38 @@ void TConverteCliente::SetNomeCidadeEntr(const QString& Value) { FNomeCidadeEntr
 void TConverteCliente::SetNomeCidadeCob(const QString& Value) { FNomeCidadeCob = textoCortado(Value, 30); }
 
 // States are upper-cased over the whole character set, as the city lookup upper-cases the
-// state of the city, so that the two agree.
+// state of the city, so that the two agree. A state's name written out is stored as its two
+// letters: its first two ("Paraná" made "PA", which is Pará) name another state or none.
+namespace {
+template <typename Regra>
+QString estado(const QString& Value, Regra regra)
+{
+    const QString sigla = Estados::porExtenso(todasSemAspas(Value));
+    return sigla.isEmpty() ? regra(Value) : sigla;
+}
+}  // namespace
+
 void TConverteCliente::SetEstado(const QString& Value)
 {
-    FEstado = TextRules::upperWin1252(textoAparado(TextRules::noBreakSpacesAtEndsAsBlanks(Value), 2));
+    FEstado = estado(Value, [](const QString& v) {
+        return TextRules::upperWin1252(textoAparado(TextRules::noBreakSpacesAtEndsAsBlanks(v), 2));
+    });
 }
 
 void TConverteCliente::SetEstadoEntr(const QString& Value)
 {
-    const auto passo = [](const QString& t) { return TextRules::left(TextRules::trim(t), 60); };
-    FEstadoEntr = TextRules::upperWin1252(TextRules::left(TextRules::trim(semAspas(Value, passo)), 2));
+    FEstadoEntr = estado(Value, [](const QString& v) {
+        const auto passo = [](const QString& t) { return TextRules::left(TextRules::trim(t), 60); };
+        return TextRules::upperWin1252(TextRules::left(TextRules::trim(semAspas(v, passo)), 2));
+    });
 }
 
 void TConverteCliente::SetEstadoCob(const QString& Value)
 {
-    const auto passo = [](const QString& t) { return TextRules::left(t, 20); };
-    FEstadoCob = TextRules::upperWin1252(TextRules::left(semAspas(Value, passo), 2));
+    FEstadoCob = estado(Value, [](const QString& v) {
+        const auto passo = [](const QString& t) { return TextRules::left(t, 20); };
+        return TextRules::upperWin1252(TextRules::left(semAspas(v, passo), 2));
+    });
 }
 
 namespace {
@@ -146,8 +163,13 @@ QString documento(const TConversao& c, const QString& Value, int largura, bool r
 void TConverteCliente::SetCep(const QString& Value) { FCep = documento(*this, Value, 8, true); }
 void TConverteCliente::SetCepEntr(const QString& Value) { FCepEntr = documento(*this, Value, 8, true); }
 void TConverteCliente::SetCepCob(const QString& Value) { FCepCob = documento(*this, Value, 8, true); }
+
+// A CPF or CNPJ longer than its column is refused, never cut: its first characters may be
+// another customer's valid number.
 void TConverteCliente::SetCgcCpf(const QString& Value)
 {
+    const auto mascara = [this](const QString& t) { return TiraMascaraDocumento(t); };
+    documentoInteiro(mascara(semAspas(Value, mascara)), 18, QStringLiteral("CPF/CNPJ do cliente"), Value);
     FCgcCpf = documento(*this, Value, 18, true, &TConversao::TiraMascaraDocumento);
 }
 void TConverteCliente::SetInscEst(const QString& Value) { FInscEst = documento(*this, Value, 15, true); }
