@@ -106,7 +106,7 @@ OpcoesLote OpcoesLote::ler(const QStringList& argumentos)
         QStringLiteral("resumo-json"), QStringLiteral("relatorio"), QStringLiteral("registro-comandos")};
     const QStringList semValor = {QStringLiteral("check"),        QStringLiteral("sem-copia"),
                                   QStringLiteral("mantem-parcial"), QStringLiteral("restaura"),
-                                  QStringLiteral("mantem-atual"), QStringLiteral("eventos-qt"),
+                                  QStringLiteral("mantem-atual"), QStringLiteral("eventos-qt"), QStringLiteral("comandos-literais"),
                                   QStringLiteral("sem-reparo"),            QStringLiteral("mantem-copias"),
                                   QStringLiteral("remove-controles"),
                                   QStringLiteral("help"),         QStringLiteral("h"), QStringLiteral("version")};
@@ -159,6 +159,7 @@ OpcoesLote OpcoesLote::ler(const QStringList& argumentos)
     o.mantemAtual = chave("mantem-atual");
     o.mantemCopias = chave("mantem-copias");
     o.eventosQt = chave("eventos-qt");
+    o.comandosLiterais = chave("comandos-literais");
     o.origem.repairDoubleEncoding = !chave("sem-reparo");
     o.origem.removeControls = chave("remove-controles");
     o.ajuda = chave("help") || chave("h");
