@@ -324,6 +324,55 @@ void TConverteCliente::LimpaVariavel()
     SetObsercacao(vazio);
 }
 
+ColunasComando TConverteCliente::ColunasInsercao() const
+{
+    const std::pair<const char*, const QString*> textos[] = {
+        {"cliente.codCliente", &FCodCliente},     {"cliente.nome", &FNome},
+        {"cliente.nomefantasia", &FNomeFantasia}, {"cliente.endereco", &FEndereco},
+        {"cliente.bairro", &FBairro},             {"cliente.codcidade", &FCodCidade},
+        {"cliente.estado", &FEstado},             {"cliente.cep", &FCep},
+        {"cliente.cgccpf", &FCgcCpf},             {"cliente.inscest", &FInscEst},
+        {"cliente.pessoa_fj", &FPessoa_FJ},       {"cliente.fone", &FFone},
+        {"cliente.fax", &FFax},                   {"cliente.prefixcelular", &FPrefixCelular},
+        {"cliente.celular", &FCelular},           {"cliente.campolivre1", &FCampoLivre1},
+        {"cliente.campolivre2", &FCampoLivre2},   {"cliente.campolivre3", &FCampoLivre3},
+        {"cliente.campolivre4", &FCampoLivre4},   {"cliente.campolivre5", &FCampoLivre5},
+        {"cliente.campolivre6", &FCampoLivre6},   {"cliente.campolivre7", &FCampoLivre7},
+        {"cliente.campolivre8", &FCampoLivre8},   {"cliente.campolivre9", &FCampoLivre9},
+        {"cliente.campolivre10", &FCampoLivre10}, {"cliente.observacao", &FObservacao},
+        {"cliente.email", &FEmail},               {"cliente.homepage", &FHomePage},
+        {"cliente.enderecocob", &FEnderecoCob},   {"cliente.bairrocob", &FBairroCob},
+        {"cliente.cepcob", &FCepCob},             {"cliente.codcidadecob", &FCodCidadeCob},
+        {"cliente.estadocob", &FEstadoCob},       {"cliente.enderecoent", &FEnderecoEntr},
+        {"cliente.bairroent", &FBairroEntr},      {"cliente.cepent", &FCepEntr},
+        {"cliente.codcidadeent", &FCodCidadeEntr}, {"cliente.estadoent", &FEstadoEntr},
+        {"cliente.codfornec", &FCodFornec},       {"Cliente.contato", &FContato},
+        {"Cliente.CodSegmento", &FCodSegmento},   {"Cliente.CodClasCli", &FCodClasCli},
+        {"Cliente.CodVendend1", &FCodVendend1},
+    };
+    ColunasComando c;
+    for (const auto& [coluna, valor] : textos)
+        c.texto(coluna, *valor);
+    c.numero("Cliente.LimiteCredito", FLimiteCredito);
+    c.texto("Cliente.CodPais", FCodPais);
+    c.texto("cliente.nomesocio", FNomeSocio);
+
+    // An empty date leaves its column out, so the column's default applies.
+    const std::pair<const char*, const QString*> datas[] = {{"cliente.dt_nascimento", &FDT_Nascimento},
+                                                            {"cliente.dt_ultvenda", &FDT_Ult_Venda},
+                                                            {"cliente.dt_cadastro", &FDT_Cadastro},
+                                                            {"cliente.DT_ValCad", &FDT_Valcad}};
+    for (const auto& [coluna, valor] : datas)
+        if (!valor->isEmpty())
+            c.texto(coluna, *valor);
+
+    c.texto("cliente.Ativo", FAtivo);
+    c.texto("cliente.CliBloqueado", FCliBloqueado);
+    c.texto("cliente.maladiretaeletr", QStringLiteral("N"));
+    c.texto("cliente.protestarcliente", QStringLiteral("N"));
+    return c;
+}
+
 QString TConverteCliente::MontaSqlInsere() const
 {
     QString MCampoSql = QStringLiteral(
@@ -448,13 +497,17 @@ QString TConverteCliente::AtualizaCliente() const
 
 bool TConverteCliente::ExecutaSql(int Acao)
 {
-    if (Acao == 1)
-        QDestino->setSql(MontaSqlInsere());
-    else if (Acao == 2)
+    if (Acao == 1 && ColunasComando::literais()) {
+        QDestino->setSql(MontaSqlInsere());  // the literal statement, as it always was
+        QDestino->execSql();
+    } else if (Acao == 1) {
+        ColunasInsercao().insere(*QDestino, u" Insert Into Cliente ( ", u") Values ( ", u") ");
+    } else if (Acao == 2) {
         QDestino->setSql(AtualizaCliente());
-    else
+        QDestino->execSql();
+    } else {
         throw AppError(QStringLiteral("Ação de gravação de cliente desconhecida: ") + QString::number(Acao));
-    QDestino->execSql();
+    }
     LimpaVariavel();
     return true;
 }

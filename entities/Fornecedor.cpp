@@ -191,7 +191,7 @@ void TConverteFornece::LimpaTabela()
     esvaziaTabela(QStringLiteral("Delete from FORNECE"), QStringLiteral("Commit;"));
 }
 
-QString TConverteFornece::MontaSql() const
+ColunasComando TConverteFornece::ColunasInsercao() const
 {
     const std::pair<const char*, const QString*> colunas[] = {
         {"fornece.CodFornec", &FCodFornec},       {"fornece.Nome", &FNome},
@@ -212,12 +212,16 @@ QString TConverteFornece::MontaSql() const
     ColunasComando c;
     for (const auto& [coluna, valor] : colunas)
         c.texto(coluna, *valor);
-    return c.insercao(u"Insert Into fornece (", u") Values (", u") ");
+    return c;
+}
+
+QString TConverteFornece::MontaSql() const
+{
+    return ColunasInsercao().insercao(u"Insert Into fornece (", u") Values (", u") ");
 }
 
 void TConverteFornece::GravaFornecedor()
 {
-    QDestino->setSql(MontaSql());
-    QDestino->execSql();
+    ColunasInsercao().insere(*QDestino, u"Insert Into fornece (", u") Values (", u") ");
     LimpaVariavel();
 }

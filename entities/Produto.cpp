@@ -257,7 +257,7 @@ void TConverteProduto::LimpaTabela()
 
 // --- Insert -------------------------------------------------------------------------------
 
-QString TConverteProduto::MontaSql() const
+ColunasComando TConverteProduto::ColunasInsercao() const
 {
     ColunasComando c;
     c.texto("Produto.CODPROD", FCodProd);
@@ -365,13 +365,17 @@ QString TConverteProduto::MontaSql() const
     c.texto("Produto.CFOPFORAUF", FCFOPForaUF);
     c.texto("Produto.CFOPDENTROUF", FCFOPDentroUF);
     c.inteiro("produto.grade", FGRADE);
-    return c.insercao(u" Insert Into Produto ( ", u") Values ( ", u") ");
+    return c;
+}
+
+QString TConverteProduto::MontaSql() const
+{
+    return ColunasInsercao().insercao(u" Insert Into Produto ( ", u") Values ( ", u") ");
 }
 
 bool TConverteProduto::ExecutaSql()
 {
-    QDestino->setSql(MontaSql());
-    QDestino->execSql();
+    ColunasInsercao().insere(*QDestino, u" Insert Into Produto ( ", u") Values ( ", u") ");
     LimpaVariavel();
     return true;
 }
