@@ -5,7 +5,9 @@
 #include "app/ListaParametros.h"
 #include "app/ResumoConversao.h"
 #include "app/UClassesConversaoController.h"
+#include "app/verificacao/MapaReferencias.h"
 #include "app/verificacao/VerificacaoPrevia.h"
+#include "db/ReferenceMap.h"
 #include "app/gui/PlataformaQt.h"
 #include "app/gui/TDialogoOrigem.h"
 #include "app/gui/TDialogoVerificacao.h"
@@ -262,6 +264,13 @@ void TFPrincipal::criaControles()
     btnVerificar = botao(this, "btnVerificar", QStringLiteral("&Verificar"),
                          QStringLiteral(":/imagens/verificar.png"), QRect(357, 305, 83, 25));
     btnVerificar->setToolTip(QStringLiteral("Verifica, sem gravar nada, o que impediria a conversão"));
+    // Left of "Verificar": the choices of a map the check wrote (here or in the runner).
+    btnAbrirMapa = new QPushButton(QStringLiteral("Abrir &mapa…"), this);
+    btnAbrirMapa->setObjectName(QStringLiteral("btnAbrirMapa"));
+    btnAbrirMapa->setGeometry(254, 305, 98, 25);
+    btnAbrirMapa->setAutoDefault(true);
+    btnAbrirMapa->setToolTip(QStringLiteral("Abre um mapa de referências (CSV) cujas escolhas a conversão usará"));
+    lblEtapa->setFixedWidth(244);
     btnOrigem = new QPushButton(QStringLiteral("…"), this);
     btnOrigem->setObjectName(QStringLiteral("btnOrigem"));
     btnOrigem->setGeometry(172, 105, 24, 21);
@@ -282,6 +291,7 @@ void TFPrincipal::criaControles()
     connect(btnOrigem, &QPushButton::clicked, this, [this] { executaProtegido([this] { btnOrigemClick(); }); });
     connect(btnVerificar, &QPushButton::clicked, this,
             [this] { executaProtegido([this] { btnVerificarClick(); }); });
+    connect(btnAbrirMapa, &QPushButton::clicked, this, [this] { executaProtegido([this] { btnAbrirMapaClick(); }); });
 }
 
 void TFPrincipal::defineOrdemFoco()
@@ -289,7 +299,7 @@ void TFPrincipal::defineOrdemFoco()
     // Reading order, top to bottom and left to right; the two disabled fields take no focus.
     const QList<QWidget*> ordem = {btnOrigem,       btnAbrir,          chkCLientes,
                                    chkFornecedores, chkProdutos,       chkGruposProdutos,
-                                   chkClassificacaoFiscal, btnVerificar, btnConverter,
+                                   chkClassificacaoFiscal, btnAbrirMapa, btnVerificar, btnConverter,
                                    btnSair,         edtCaminhoBDOrigem, edtCaminhoBDDestino,
                                    pnlCabecalho};
     for (int i = 1; i < ordem.size(); ++i)
@@ -462,6 +472,7 @@ void TFPrincipal::DesabilitaBotoes()
     gbxTabelasConverter->setEnabled(false);
     btnVerificar->setEnabled(false);
     btnOrigem->setEnabled(false);
+    btnAbrirMapa->setEnabled(false);
 }
 
 void TFPrincipal::HabilitaBotoes()
@@ -472,6 +483,7 @@ void TFPrincipal::HabilitaBotoes()
     gbxTabelasConverter->setEnabled(true);
     btnVerificar->setEnabled(true);
     btnOrigem->setEnabled(true);
+    btnAbrirMapa->setEnabled(true);
 }
 
 void TFPrincipal::pIniciaListaParametros(ListaParametros& lista)
@@ -552,6 +564,26 @@ void TFPrincipal::btnConverterClick()
         QLabel* etapa;
         ~LimpaEtapa() { etapa->clear(); }
     } limpaEtapa{lblEtapa};
+    // The operator's reference choices: every code they name must be a row of this target
+    // before anything is written; the lookups then answer those spellings.
+    ReferenceMap consultas;
+    struct SoltaMapa {
+        TargetDatabase& db;
+        ~SoltaMapa() { db.setReferenceMap(nullptr); }
+    } soltaMapa{ibdQuelvar};
+    if (mapaReferencias) {
+        QStringList recusas;
+        if (const QString r = mapaReferencias->recusa(); !r.isEmpty())
+            recusas.append(r);
+        else
+            recusas = mapaReferencias->confere(ibdQuelvar);
+        if (!recusas.isEmpty()) {
+            Platform::messages().error(recusas.join(QChar(13)));
+            return;
+        }
+        consultas = mapaReferencias->paraConsultas();
+        ibdQuelvar.setReferenceMap(&consultas);
+    }
     ibdQuelvar.zeraInsercoes();
     QElapsedTimer relogio;
     relogio.start();
@@ -683,14 +715,34 @@ void TFPrincipal::btnVerificarClick()
     if (!m_fechaAoTerminar) {
         TDialogoVerificacao dialogo(verificacao.achados(), this);
         dialogo.destino = opcoes.destino;
+        dialogo.escolheMapa = escolheMapa;
+        // The page starts from the choices of a map opened before, and is what "Converter" takes.
+        auto mapa = std::make_shared<MapaReferencias>();
+        dialogo.mostraReferencias(verificacao.referencias(), mapa, mapaReferencias.get());
         if (mostraVerificacao)
             mostraVerificacao(dialogo);
         else
             dialogo.exec();
+        mapaReferencias = mapa->linhas().empty() ? nullptr : mapa;
     }
     // A close asked for while the check or its table kept the window busy (also a window
     // destroyed from outside) is served now.
     fechaSePedido();
+}
+
+void TFPrincipal::btnAbrirMapaClick()
+{
+    const QString arquivo =
+        escolheMapa ? escolheMapa(this, false) : TDialogoVerificacao::escolheMapaPorDialogo(this, false);
+    if (arquivo.isEmpty())
+        return;
+    // A file refused whole (its line and reason in the error box) leaves the choices in use.
+    auto mapa = std::make_shared<MapaReferencias>(MapaReferencias::le(arquivo));
+    mapaReferencias = mapa;
+    Platform::messages().information(QStringLiteral("Mapa de referências %1 aberto: %2 grafia(s) enviada(s) a "
+                                                    "linhas existentes; \"Converter\" usa estas escolhas.")
+                                         .arg(arquivo)
+                                         .arg(mapa->quantasUsar()));
 }
 
 void TFPrincipal::btnSairClick()
