@@ -836,8 +836,9 @@ TEST_F(OperadorReferencias, ChoicesOnTheNewReferencesPageAreWhatConverterStores)
 }
 
 // "Salvar mapa…" writes the page's choices as the runner's map; "Abrir mapa…" on the page puts
-// them back; the window's "Abrir mapa…" gives "Converter" a map without a check, and a file it
-// cannot take is an error box that leaves the choices in use.
+// them back; the window's "Abrir mapa…" gives "Converter" a map without a check. A file it
+// cannot take is an error box that leaves the choices in use; a code the target does not hold
+// is an error box at "Converter", before anything is written.
 TEST_F(OperadorReferencias, MapSavedFromThePageOpensBackAndDrivesConverter)
 {
     QTemporaryDir pasta;
@@ -896,6 +897,22 @@ TEST_F(OperadorReferencias, MapSavedFromThePageOpensBackAndDrivesConverter)
     EXPECT_EQ(mensagens.list[0].kind, QStringLiteral("error"));
     EXPECT_TRUE(mensagens.list[0].text.contains(QStringLiteral("talvez"))) << mensagens.list[0].text.toStdString();
     EXPECT_EQ(janela.mapaReferencias, nullptr) << "a refused file is not used";
+
+    // A code this target does not hold: "Converter" refuses before anything is written.
+    const QString alheio = pasta.filePath(QStringLiteral("alheio.csv"));
+    QFile a(alheio);
+    ASSERT_TRUE(a.open(QIODevice::WriteOnly));
+    a.write("tabela,grafia,uf,linhas,codigo,nome,decisao,motivo\r\nCIDADES,Embu,SP,1,99999,OUTRA,usar,\r\n");
+    a.close();
+    janela.escolheMapa = [&](QWidget*, bool) { return alheio; };
+    janela.btnAbrirMapa->click();
+    mensagens.list.clear();
+    janela.btnConverter->click();
+    ASSERT_EQ(mensagens.list.size(), 1u);
+    EXPECT_EQ(mensagens.list[0].kind, QStringLiteral("error"));
+    EXPECT_TRUE(mensagens.list[0].text.contains(QStringLiteral("99999"))) << mensagens.list[0].text.toStdString();
+    EXPECT_EQ(cidadeDoCliente(QStringLiteral("Cliente Embu")).first, QStringLiteral("0 clientes"));
+    EXPECT_TRUE(janela.btnConverter->isEnabled());
 
     janela.escolheMapa = [&](QWidget*, bool) { return arquivo; };
     janela.btnAbrirMapa->click();
