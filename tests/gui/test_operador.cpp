@@ -17,6 +17,8 @@
 #include "app/gui/UPrincipal.h"
 #include "platform/Interrupcao.h"
 #include "app/verificacao/MapaReferencias.h"
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QTabWidget>
@@ -37,6 +39,7 @@
 #include <QSettings>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QTest>
 #include <QTimer>
 #include <csignal>
 #include <map>
@@ -809,6 +812,21 @@ TEST_F(OperadorReferencias, ChoicesOnTheNewReferencesPageAreWhatConverterStores)
         EXPECT_EQ(d.escolha(embu)->count(), 3) << "two candidates and \"criar nova\"";
         EXPECT_EQ(d.escolha(embu)->currentText(), QStringLiteral("criar nova"));
         EXPECT_EQ(escolhido(d, juiz), QString());
+        // By keyboard: F2 on a line opens its choice, and Tab leaves the table for the map's buttons.
+        d.show();
+        d.activateWindow();
+        QApplication::setActiveWindow(&d);
+        QCoreApplication::processEvents();
+        d.pgsPaginas->setCurrentIndex(1);
+        d.tblReferencias->setFocus();
+        d.tblReferencias->setCurrentCell(embu, 1);
+        QTest::keyClick(d.tblReferencias, Qt::Key_F2);
+        EXPECT_TRUE(d.escolha(embu)->view()->isVisible()) << "F2 opens the line's list of choices";
+        d.escolha(embu)->hidePopup();
+        EXPECT_EQ(QApplication::focusWidget(), d.escolha(embu));
+        d.tblReferencias->setFocus();
+        QTest::keyClick(d.tblReferencias, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), d.btnSalvarMapa);
         escolhe(d, embu, QStringLiteral("00201"));
         d.escolha(contagen)->setCurrentIndex(d.escolha(contagen)->count() - 1);
         d.btnFechar->click();
