@@ -6,7 +6,9 @@
 #include "app/ListaParametros.h"
 #include "app/ResumoConversao.h"
 #include "app/UClassesConversaoController.h"
+#include "app/verificacao/MapaReferencias.h"
 #include "app/verificacao/VerificacaoPrevia.h"
+#include "db/ReferenceMap.h"
 #include "app/gui/PlataformaQt.h"
 #include "app/gui/TDialogoConfirmacao.h"
 #include "app/gui/TDialogoOrigem.h"
@@ -309,6 +311,11 @@ void TFPrincipal::criaControles()
     btnVerificar = botao(this, "btnVerificar", QStringLiteral("&Verificar"),
                          QStringLiteral(":/imagens/verificar.png"));
     btnVerificar->setToolTip(QStringLiteral("Verifica, sem gravar nada, o que impediria a conversão"));
+    // Left of "Verificar": the choices of a map the check wrote (here or in the runner).
+    btnAbrirMapa = new QPushButton(QStringLiteral("Abrir &mapa…"), this);
+    btnAbrirMapa->setObjectName(QStringLiteral("btnAbrirMapa"));
+    btnAbrirMapa->setAutoDefault(true);
+    btnAbrirMapa->setToolTip(QStringLiteral("Abre um mapa de referências (CSV) cujas escolhas a conversão usará"));
     btnOrigem = new QPushButton(QStringLiteral("…"), this);
     btnOrigem->setObjectName(QStringLiteral("btnOrigem"));
     btnOrigem->setAutoDefault(true);
@@ -325,7 +332,7 @@ void TFPrincipal::criaControles()
     const std::pair<QPushButton*, void (TFPrincipal::*)()> botoes[] = {
         {btnAbrir, &TFPrincipal::btnAbrirClick},         {btnConverter, &TFPrincipal::btnConverterClick},
         {btnSair, &TFPrincipal::btnSairClick},           {btnOrigem, &TFPrincipal::btnOrigemClick},
-        {btnVerificar, &TFPrincipal::btnVerificarClick},
+        {btnVerificar, &TFPrincipal::btnVerificarClick}, {btnAbrirMapa, &TFPrincipal::btnAbrirMapaClick},
     };
     for (const auto& [botao, acao] : botoes)
         connect(botao, &QPushButton::clicked, this, [this, botao, acao] {
@@ -394,6 +401,7 @@ void TFPrincipal::montaLayout()
     auto* linhaBotoes = new QHBoxLayout;
     linhaBotoes->setSpacing(5);
     linhaBotoes->addWidget(lblEtapa, 1);
+    linhaBotoes->addWidget(btnAbrirMapa);
     linhaBotoes->addWidget(btnVerificar);
     linhaBotoes->addWidget(btnConverter);
     linhaBotoes->addWidget(btnSair);
@@ -425,7 +433,7 @@ void TFPrincipal::defineOrdemFoco()
     // Reading order, top to bottom and left to right; the two disabled fields take no focus.
     const QList<QWidget*> ordem = {btnOrigem,       btnAbrir,          chkCLientes,
                                    chkFornecedores, chkProdutos,       chkGruposProdutos,
-                                   chkClassificacaoFiscal, btnVerificar, btnConverter,
+                                   chkClassificacaoFiscal, btnAbrirMapa, btnVerificar, btnConverter,
                                    btnSair,         edtCaminhoBDOrigem, edtCaminhoBDDestino,
                                    pnlCabecalho};
     for (int i = 1; i < ordem.size(); ++i)
@@ -600,6 +608,7 @@ void TFPrincipal::DesabilitaBotoes()
     gbxTabelasConverter->setEnabled(false);
     btnVerificar->setEnabled(false);
     btnOrigem->setEnabled(false);
+    btnAbrirMapa->setEnabled(false);
 }
 
 void TFPrincipal::HabilitaBotoes()
@@ -610,6 +619,7 @@ void TFPrincipal::HabilitaBotoes()
     gbxTabelasConverter->setEnabled(true);
     btnVerificar->setEnabled(true);
     btnOrigem->setEnabled(true);
+    btnAbrirMapa->setEnabled(true);
 }
 
 void TFPrincipal::pIniciaListaParametros(ListaParametros& lista)
@@ -693,6 +703,26 @@ void TFPrincipal::btnConverterClick()
         QLabel* etapa;
         ~LimpaEtapa() { etapa->clear(); }
     } limpaEtapa{lblEtapa};
+    // The operator's reference choices: every code they name must be a row of this target
+    // before anything is written; the lookups then answer those spellings.
+    ReferenceMap consultas;
+    struct SoltaMapa {
+        TargetDatabase& db;
+        ~SoltaMapa() { db.setReferenceMap(nullptr); }
+    } soltaMapa{ibdQuelvar};
+    if (mapaReferencias) {
+        QStringList recusas;
+        if (const QString r = mapaReferencias->recusa(); !r.isEmpty())
+            recusas.append(r);
+        else
+            recusas = mapaReferencias->confere(ibdQuelvar);
+        if (!recusas.isEmpty()) {
+            Platform::messages().error(recusas.join(QChar(13)));
+            return;
+        }
+        consultas = mapaReferencias->paraConsultas();
+        ibdQuelvar.setReferenceMap(&consultas);
+    }
     ibdQuelvar.zeraInsercoes();
     QElapsedTimer relogio;
     relogio.start();
@@ -853,14 +883,34 @@ void TFPrincipal::btnVerificarClick()
     if (!m_fechaAoTerminar) {
         TDialogoVerificacao dialogo(verificacao.achados(), this);
         dialogo.destino = opcoes.destino;
+        dialogo.escolheMapa = escolheMapa;
+        // The page starts from the choices of a map opened before, and is what "Converter" takes.
+        auto mapa = std::make_shared<MapaReferencias>();
+        dialogo.mostraReferencias(verificacao.referencias(), mapa, mapaReferencias.get());
         if (mostraVerificacao)
             mostraVerificacao(dialogo);
         else
             dialogo.exec();
+        mapaReferencias = mapa->linhas().empty() ? nullptr : mapa;
     }
     // A close asked for while the check or its table kept the window busy (also a window
     // destroyed from outside) is served now.
     fechaSePedido();
+}
+
+void TFPrincipal::btnAbrirMapaClick()
+{
+    const QString arquivo =
+        escolheMapa ? escolheMapa(this, false) : TDialogoVerificacao::escolheMapaPorDialogo(this, false);
+    if (arquivo.isEmpty())
+        return;
+    // A file refused whole (its line and reason in the error box) leaves the choices in use.
+    auto mapa = std::make_shared<MapaReferencias>(MapaReferencias::le(arquivo));
+    mapaReferencias = mapa;
+    Platform::messages().information(QStringLiteral("Mapa de referências %1 aberto: %2 grafia(s) enviada(s) a "
+                                                    "linhas existentes; \"Converter\" usa estas escolhas.")
+                                         .arg(arquivo)
+                                         .arg(mapa->quantasUsar()));
 }
 
 void TFPrincipal::btnSairClick()

@@ -16,6 +16,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class ListaParametros;
+class MapaReferencias;
 class TBarraProgresso;
 class TClassesConversaoController;
 class TConversaoProtegida;
@@ -61,6 +62,7 @@ public:
     QPushButton* btnVerificar;
     QLabel* lblOrigem;  // names the source field
     QLabel* lblEtapa;   // during a run: which group of how many
+    QPushButton* btnAbrirMapa;  // a map of reference choices for "Converter", without a check
 
     // Handlers of the three buttons; errors they raise reach the operator as error boxes
     // through the buttons' click connections.
@@ -69,6 +71,7 @@ public:
     void btnSairClick();
     void btnOrigemClick();
     void btnVerificarClick();
+    void btnAbrirMapaClick();
 
     bool VerificaCaminhoBDVazio();  // true: the path is empty (warning shown)
     bool VerificaConexaoBD();       // true: the target connection is not usable (warning shown)
@@ -118,6 +121,12 @@ public:
     std::function<void(TDialogoVerificacao&)> mostraVerificacao;
     // Asks before every run (its exec() unless replaced: tests answer for the operator).
     std::function<int(TDialogoConfirmacao&)> confirmaConversao;
+    // Chooses a map file to read (salvar false) or write; the file dialog unless replaced. The
+    // check's dialog takes it too.
+    std::function<QString(QWidget* pai, bool salvar)> escolheMapa;
+    // The reference choices "Converter" takes: the check's page of them, or a map opened with
+    // "Abrir mapa…"; none until then (the run creates every reference it does not find).
+    std::shared_ptr<MapaReferencias> mapaReferencias;
 
     static std::unique_ptr<QFileDialog> criaDialogoAbrir(QWidget* pai, const QString& pasta);
     static QString escolheArquivoPorDialogo(QWidget* pai, const QString& pasta);

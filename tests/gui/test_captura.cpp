@@ -26,6 +26,7 @@
 #include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QThread>
 #include <QScreen>
@@ -174,11 +175,29 @@ TEST(WindowCapture, LoginDialogCheckTableAndFinalBoxWithItsDetails)
     s.exec(QStringLiteral("INSERT INTO TB_CODIGO_NCM (CONTROLE, NCM) VALUES (1, '3004.90.69')"));
     s.exec(QStringLiteral("INSERT INTO TBCLIENTES (CONTROLE, NOME, CIDADE, ESTADO) VALUES "
                           "('1', 'Ana', 'Juiz de Fora', 'MG'), ('2', 'José', 'Betim', 'MG'), "
-                          "('123456789', 'Código longo', 'Betim', 'MG')"));
+                          "('123456789', 'Código longo', 'Betim', 'MG'), ('3', 'Rui', 'Belo Horizonet', 'MG'), "
+                          "('4', 'Lia', 'Embu', 'SP')"));
     s.exec(QStringLiteral("INSERT INTO TBESTOQUE (CONTROLE, PRODUTO, GRUPO, FABRICANTE, PRECOVENDA, CODNCM) VALUES "
                           "(1, 'Dipirona', '1', 'EMS', '12,50abc', '3004.90.69'), "
                           "(2, 'Shampoo', '2', 'Natulab', '8.90', '99999999')"));
     ArquivoDestino arquivo(QStringLiteral("QUELVAR.FB"));
+    {
+        // Cities as an ERP ships them: a proposal for one spelling, two candidates for another.
+        TargetDatabase db;
+        db.setDatabaseName(arquivo.caminho);
+        db.connect();
+        TargetTransaction tr(&db);
+        tr.start();
+        TargetQuery q(db, tr);
+        for (const char* sql : {"INSERT INTO CIDADES (CODCIDADE, CIDADE, ESTADO) VALUES ('00100', 'BELO HORIZONTE', 'MG')",
+                                "INSERT INTO CIDADES (CODCIDADE, CIDADE, ESTADO) VALUES ('00200', 'EMBU DAS ARTES', 'SP')",
+                                "INSERT INTO CIDADES (CODCIDADE, CIDADE, ESTADO) VALUES ('00201', 'EMBU-GUACU', 'SP')"}) {
+            q.setSql(QLatin1String(sql));
+            q.execSql();
+        }
+        tr.commit();
+        db.disconnect();
+    }
     RecordingMessages gravadas;
     TMensagensQt caixas;
     Platform::setMessages(&caixas);
@@ -224,6 +243,10 @@ TEST(WindowCapture, LoginDialogCheckTableAndFinalBoxWithItsDetails)
             QCoreApplication::processEvents();
             guarda(d.grab().toImage(), QStringLiteral("dialogo-verificacao.png"));
             achados = d.tblAchados->rowCount();
+            // The page of the references a run would create, with their choices.
+            d.pgsPaginas->setCurrentIndex(1);
+            QCoreApplication::processEvents();
+            guarda(d.grab().toImage(), QStringLiteral("dialogo-referencias.png"));
         };
         janela.btnVerificar->click();
         EXPECT_GT(achados, 2);
