@@ -1,5 +1,6 @@
 #include "db/TargetQuery.h"
 #include "common/AppError.h"
+#include "db/FalhaDestino.h"
 #include "db/FbClient.h"
 #include "db/FbHandle.h"
 #include "db/MensagemServidor.h"
@@ -250,9 +251,9 @@ void prepare(TargetQuery::Impl& d, TargetTransaction& t, const QString& text)
         d.cur.outMeta.reset(d.cur.stmt->getOutputMetadata(&st));
         TargetRow::describe(d.cur.outMeta.get(), d.cur.columns, d.cur.columnIndex);
     } catch (const FbException& e) {
-        const QString msg = FbClient::message(e);
+        const FalhaDestino falha(e);
         d.freeStatement();
-        throw AppError(MensagemServidor::destino(msg));
+        throw falha.erro();
     }
 }
 
@@ -293,7 +294,7 @@ void fetchRow(TargetQuery::Impl& d)
             d.eof = true;
         }
     } catch (const FbException& e) {
-        throw AppError(MensagemServidor::destino(FbClient::message(e)));
+        throw FalhaDestino(e).erro();
     }
 }
 }  // namespace
@@ -311,7 +312,7 @@ void TargetQuery::open()
         d->rs.reset(d->cur.stmt->openCursor(&st, t.handle(), d->cur.inMeta.get(), in.data(), d->cur.outMeta.get(), 0));
         d->buffer.assign(d->cur.outMeta->getMessageLength(&st), 0);
     } catch (const FbException& e) {
-        throw AppError(MensagemServidor::destino(FbClient::message(e)));
+        throw FalhaDestino(e).erro();
     }
     d->open = true;
     if (d->db.recorder())
@@ -395,12 +396,13 @@ void TargetQuery::execSql()
                                         sqlBytes.constData(), static_cast<unsigned>(d->db.sqlDialect()),
                                         nullptr, nullptr, nullptr, nullptr);
         } catch (const FbException& e) {
-            QString msg = FbClient::message(e);
+            const FalhaDestino falha(e);
+            QString valor;
             AppError::Fatos fatos;
             if (TargetDiagnosis::isDataException(e))
-                msg += TargetDiagnosis::refusedValue(d->db.attachment(), t.handle(), static_cast<unsigned>(d->db.sqlDialect()),
+                valor = TargetDiagnosis::refusedValue(d->db.attachment(), t.handle(), static_cast<unsigned>(d->db.sqlDialect()),
                                     d->parsedText, &fatos);
-            throw AppError(MensagemServidor::destino(msg), fatos);
+            throw falha.erro(valor, fatos);
         }
         if (StatementRecorder* r = d->db.recorder())
             r->sent(StatementRecorder::Kind::Execute, sqlBytes, {});
@@ -412,7 +414,7 @@ void TargetQuery::execSql()
         std::vector<unsigned char> out(d->cur.outMeta->getMessageLength(&st));
         d->cur.stmt->execute(&st, t.handle(), d->cur.inMeta.get(), in.data(), d->cur.outMeta.get(), out.data());
     } catch (const FbException& e) {
-        throw AppError(MensagemServidor::destino(FbClient::message(e)));
+        throw FalhaDestino(e).erro();
     }
     if (d->db.recorder())
         record(StatementRecorder::Kind::Execute, *d, encodeStatement(d->parsedText, d->db.substituiNoEnsaio()));

@@ -5,6 +5,7 @@
 #include "app/verificacao/ColetaAchados.h"
 #include "app/verificacao/ReferenciasNovas.h"
 #include "common/AppError.h"
+#include "common/VisibleText.h"
 #include "conversion/ColetorEnsaio.h"
 #include "conversion/ProgressWalk.h"
 #include "db/SourceConnection.h"
@@ -15,7 +16,6 @@
 #include "platform/InstalacaoPlataforma.h"
 #include "platform/Platform.h"
 #include "platform/ProgressLabel.h"
-#include <QRegularExpression>
 #include <algorithm>
 #include <map>
 
@@ -83,16 +83,20 @@ std::pair<QString, QString> origemDaLinha(const QString& s)
     return espaco < 0 ? std::pair<QString, QString>{s, QString()} : std::pair<QString, QString>{s.left(espaco), s.mid(espaco + 1)};
 }
 
-// The kind of a row's failure: its message with the values it quotes left out.
-QString tipoDaFalha(const QString& mensagem)
+// The kind of a row's failure: its message with the value it names left out. The value travels
+// with the failure as data (its facts), so it is taken out as it was shown, never found again
+// in the text by a pattern.
+QString tipoDaFalha(const QString& mensagem, const AppError::Fatos& fatos)
 {
-    static const QRegularExpression simples(QStringLiteral("'[^']*'"));
-    static const QRegularExpression duplas(QStringLiteral("\"[^\"]*\""));
-    static const QRegularExpression valor(QStringLiteral("valor [^)]*\\)"));
     QString t = mensagem;
-    t.replace(duplas, QStringLiteral("\"…\""));
-    t.replace(simples, QStringLiteral("'…'"));
-    t.replace(valor, QStringLiteral("valor …)"));
+    for (const QString& x : {fatos.valor.left(200), fatos.valor, fatos.controle}) {
+        if (x.isEmpty())
+            continue;
+        const QString mostrado = VisibleText::escape(x, VisibleText::Kind::Value);
+        for (const QChar aspa : {QLatin1Char('"'), QLatin1Char('\'')})
+            t.replace(aspa + mostrado + aspa, aspa + QStringLiteral("…") + aspa);
+        t.replace(QStringLiteral("valor ") + mostrado + QLatin1Char(')'), QStringLiteral("valor …)"));
+    }
     return t.simplified();
 }
 }  // namespace
@@ -206,7 +210,7 @@ void EnsaioConversao::converte(TargetDatabase& db)
         a.problema = QString(f.mensagem).replace(QChar(13), QLatin1Char(' '));
         // The terminal groups a row's failures by table: the field is one of its details.
         a.onde = a.lado + QLatin1Char(' ') + a.tabela;
-        a.tipo = QStringLiteral("linhas que fariam a conversão parar: ") + tipoDaFalha(a.problema);
+        a.tipo = QStringLiteral("linhas que fariam a conversão parar: ") + tipoDaFalha(a.problema, f.fatos);
         m_achados.acrescenta(std::move(a));
     }
     for (const QString& e : tela.erros)
