@@ -1,4 +1,5 @@
 #pragma once
+#include "app/gui/TDialogoResumo.h"
 #include "db/SourceConnection.h"
 #include "db/TargetDatabase.h"
 #include "db/TargetTransaction.h"
@@ -102,6 +103,10 @@ public:
     bool pedeOrigem(const QString& motivo);
     // The detailed text of the last run's final box: what the run did, group by group.
     const QString& detalhesUltimaExecucao() const { return m_detalhes; }
+    // The last run's account as the summary view shows it.
+    const TDialogoResumo::Dados& resumoUltimaExecucao() const { return m_resumo; }
+    // The summary view of the last run, over the given window ("Ver resumo…" of the closing box).
+    void abreResumo(QWidget* pai);
     static QString detalhesDaExecucao(const ResumoConversao& resumo, const TConversaoProtegida& protegida,
                                       double segundos, const QStringList& copiasRemovidas);
     static const QString& textoPerguntaInterromper();
@@ -118,6 +123,8 @@ public:
     std::function<void(TDialogoVerificacao&)> mostraVerificacao;
     // Asks before every run (its exec() unless replaced: tests answer for the operator).
     std::function<int(TDialogoConfirmacao&)> confirmaConversao;
+    // Shows the run's summary view (exec() unless replaced).
+    std::function<void(TDialogoResumo&)> mostraResumo;
 
     static std::unique_ptr<QFileDialog> criaDialogoAbrir(QWidget* pai, const QString& pasta);
     static QString escolheArquivoPorDialogo(QWidget* pai, const QString& pasta);
@@ -169,4 +176,5 @@ private:
     bool m_destruindo = false;  // the window's own end: its native window goes with it
     std::unique_ptr<QAbstractNativeEventFilter> m_destruicaoNativa;
     QString m_detalhes;
+    TDialogoResumo::Dados m_resumo;
 };
