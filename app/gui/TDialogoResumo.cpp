@@ -71,8 +71,9 @@ TDialogoResumo::TDialogoResumo(Dados dados, QWidget* pai) : QDialog(pai), m_dado
     const std::vector<ResumoConversao::Grupo>& grupos = m_dados.resumo.grupos();
     tblGrupos = new QTableWidget(static_cast<int>(grupos.size()), 6, this);
     tblGrupos->setObjectName(QStringLiteral("tblGrupos"));
+    // Headings of two short lines: the columns stay as narrow as their figures.
     tblGrupos->setHorizontalHeaderLabels({QStringLiteral("grupo"), QStringLiteral("origem"),
-                                          QStringLiteral("linhas na origem"), QStringLiteral("destino: linhas lidas"),
+                                          QStringLiteral("linhas\nna origem"), QStringLiteral("destino:\nlinhas lidas"),
                                           QStringLiteral("segundos"), QStringLiteral("situação")});
     tblGrupos->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tblGrupos->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -99,9 +100,22 @@ TDialogoResumo::TDialogoResumo(Dados dados, QWidget* pai) : QDialog(pai), m_dado
         }
         tblGrupos->setItem(i, 5, estado);
     }
-    tblGrupos->resizeColumnsToContents();
-    tblGrupos->horizontalHeader()->setStretchLastSection(true);
+    // Names and figures as wide as they are; the target tables and the state share the rest and
+    // wrap when the view is narrow, so that no column is pushed out of sight.
+    QHeaderView* cabecalho = tblGrupos->horizontalHeader();
+    for (const int c : {0, 1, 2, 4})
+        cabecalho->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+    for (const int c : {3, 5})
+        cabecalho->setSectionResizeMode(c, QHeaderView::Stretch);
+    tblGrupos->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
     tblGrupos->resizeRowsToContents();
+    // The group that failed or was stopped is the row to read first: current, and kept in view
+    // (resizeEvent) on a screen too small for every row.
+    for (int i = 0; i < static_cast<int>(grupos.size()); ++i)
+        if (grupos[static_cast<size_t>(i)].falhou) {
+            tblGrupos->setCurrentCell(i, 0);
+            break;
+        }
     // A narrowed column wraps its text: the rows grow with it.
     connect(tblGrupos->horizontalHeader(), &QHeaderView::sectionResized, tblGrupos,
             [this] { tblGrupos->resizeRowsToContents(); });
@@ -162,9 +176,16 @@ TDialogoResumo::TDialogoResumo(Dados dados, QWidget* pai) : QDialog(pai), m_dado
     setTabOrder(btnCopiar, btnAbrirPasta);
     setTabOrder(btnAbrirPasta, tblGrupos);
     btnFechar->setFocus();
-    // Wide enough for the table's columns where the screen allows; a small screen scrolls it.
-    const int largura = tblGrupos->horizontalHeader()->length() + 2 * tblGrupos->frameWidth() + 24;
-    tblGrupos->setMinimumHeight(tblGrupos->horizontalHeader()->sizeHint().height() +
-                                2 * fontMetrics().lineSpacing());
-    ajustaATela(this, QSize(std::max(640, largura), sizeHint().height() + 60));
+    // Every row in view where the screen allows; a small screen scrolls the table.
+    // At its smallest the table still shows a row of a few lines whole (the failed one).
+    tblGrupos->setMinimumHeight(tblGrupos->horizontalHeader()->sizeHint().height() + 4 * fontMetrics().lineSpacing() +
+                                12 + 2 * tblGrupos->frameWidth());
+    ajustaATela(this, QSize(std::max(720, sizeHint().width()), sizeHint().height()));
+}
+
+void TDialogoResumo::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    if (QTableWidgetItem* atual = tblGrupos->currentItem())
+        tblGrupos->scrollToItem(atual);
 }

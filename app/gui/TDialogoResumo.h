@@ -48,6 +48,9 @@ public:
 
     const Dados& dados() const { return m_dados; }
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     Dados m_dados;
 };

@@ -193,6 +193,7 @@ TEST_F(SummaryView, AFailedRunShowsTheFailedRowWithItsControle)
     ASSERT_EQ(d->tblGrupos->rowCount(), 2);
     EXPECT_EQ(linha(*d->tblGrupos, 0)[5], QStringLiteral("FALHOU no registro 3 (CONTROLE 4711)"));
     EXPECT_TRUE(d->tblGrupos->item(0, 5)->font().bold());
+    EXPECT_EQ(d->tblGrupos->currentRow(), 0) << "the failed group is the row to read first";
     EXPECT_EQ(linha(*d->tblGrupos, 1)[5], QStringLiteral("não executado"));
     EXPECT_TRUE(d->lblTempo->text().startsWith(ResumoConversao::textoRestaurado())) << d->lblTempo->text().toStdString();
     EXPECT_TRUE(d->lblReferencias->text().contains(QStringLiteral("referências criadas nesta execução: cidades 0")));
@@ -325,4 +326,8 @@ TEST(SummaryViewScreen, FitsTheScreenAndWrapsItsText)
     EXPECT_GE(d.lblCopia->height(), 2 * d.lblCopia->fontMetrics().lineSpacing());
     EXPECT_LE(d.lblCopia->geometry().right(), d.width());
     EXPECT_LE(d.btnFechar->geometry().bottom(), d.height());
+    // However few rows the table shows, the failed group's is among them.
+    const QRect linhaFalha = d.tblGrupos->visualItemRect(d.tblGrupos->item(4, 0));
+    EXPECT_GT(linhaFalha.bottom(), 0) << linhaFalha.y();
+    EXPECT_LT(linhaFalha.top(), d.tblGrupos->viewport()->height()) << linhaFalha.y();
 }
