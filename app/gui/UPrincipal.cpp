@@ -738,6 +738,7 @@ void TFPrincipal::btnConverterClick()
             resumo.leDeVolta(ibdQuelvar, scoBdOrigem, rede->desfecho() == Desfecho::Confirmada,
                              rede->desfecho() == Desfecho::Interrompida);
         m_detalhes = detalhesDaExecucao(resumo, *rede, segundos, rede->copiasRemovidas());
+        m_resumo = {resumo, rede->copia(), rede->restaurado(), segundos, rede->copiasRemovidas(), m_detalhes};
         // The net is done with the file: let go before the box, which may stay up a long while.
         try {
             posse.devolve();
@@ -748,6 +749,12 @@ void TFPrincipal::btnConverterClick()
     };
     TConversaoProtegida protegida(*controlador, opcoes);
     rede = &protegida;
+    // The closing box offers the summary view of this run, and of no other.
+    m_resumo = {};
+    TMensagensQt::ofereceResumo([this](QWidget* pai) { abreResumo(pai); });
+    struct RetiraResumo {
+        ~RetiraResumo() { TMensagensQt::ofereceResumo({}); }
+    } retiraResumo;
     protegida.FEfetuaConversao(MParams, scoBdOrigem, ibdQuelvar, ibtTransacaoQuelvar, *Barra, *lblInfo);
     // A signal to stop the program came during the run: the run was undone, now the program
     // ends. So does a close asked for during the run.
@@ -772,6 +779,15 @@ QString TFPrincipal::detalhesDaExecucao(const ResumoConversao& resumo, const TCo
     if (!protegida.copiasMantidas().isEmpty())
         t.append(QStringLiteral("cópias mantidas: ") + protegida.copiasMantidas().join(QStringLiteral(", ")));
     return t.join(QLatin1Char('\n'));
+}
+
+void TFPrincipal::abreResumo(QWidget* pai)
+{
+    TDialogoResumo dialogo(m_resumo, pai ? pai : this);
+    if (mostraResumo)
+        mostraResumo(dialogo);
+    else
+        dialogo.exec();
 }
 
 bool TFPrincipal::confirmaExecucao(const QStringList& chaves)

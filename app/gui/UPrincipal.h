@@ -1,4 +1,5 @@
 #pragma once
+#include "app/gui/TDialogoResumo.h"
 #include "db/SourceConnection.h"
 #include "db/TargetDatabase.h"
 #include "db/TargetTransaction.h"
@@ -105,6 +106,10 @@ public:
     bool pedeOrigem(const QString& motivo);
     // The detailed text of the last run's final box: what the run did, group by group.
     const QString& detalhesUltimaExecucao() const { return m_detalhes; }
+    // The last run's account as the summary view shows it.
+    const TDialogoResumo::Dados& resumoUltimaExecucao() const { return m_resumo; }
+    // The summary view of the last run, over the given window ("Ver resumo…" of the closing box).
+    void abreResumo(QWidget* pai);
     static QString detalhesDaExecucao(const ResumoConversao& resumo, const TConversaoProtegida& protegida,
                                       double segundos, const QStringList& copiasRemovidas);
     static const QString& textoPerguntaInterromper();
@@ -127,6 +132,8 @@ public:
     // The reference choices "Converter" takes: the check's page of them, or a map opened with
     // "Abrir mapa…"; none until then (the run creates every reference it does not find).
     std::shared_ptr<MapaReferencias> mapaReferencias;
+    // Shows the run's summary view (exec() unless replaced).
+    std::function<void(TDialogoResumo&)> mostraResumo;
 
     static std::unique_ptr<QFileDialog> criaDialogoAbrir(QWidget* pai, const QString& pasta);
     static QString escolheArquivoPorDialogo(QWidget* pai, const QString& pasta);
@@ -178,4 +185,5 @@ private:
     bool m_destruindo = false;  // the window's own end: its native window goes with it
     std::unique_ptr<QAbstractNativeEventFilter> m_destruicaoNativa;
     QString m_detalhes;
+    TDialogoResumo::Dados m_resumo;
 };

@@ -10,6 +10,7 @@
 #include "app/gui/TBarraProgresso.h"
 #include "app/gui/TDialogoConfirmacao.h"
 #include "app/gui/TDialogoOrigem.h"
+#include "app/gui/TDialogoResumo.h"
 #include "app/gui/TDialogoVerificacao.h"
 #include "app/gui/TRotuloProgresso.h"
 #include "app/gui/UPrincipal.h"
@@ -438,6 +439,69 @@ TEST(WindowCapture, OnItsScreenWithTheConfirmation)
         };
         janela.btnConverter->click();
         janela.ibdQuelvar.disconnect();
+    }
+    qApp->setStyleSheet(QString());
+}
+
+// The run's summary view as it opens over the window, from a failed run of the five groups:
+// `dialogo-resumo.png`, and with OSTREVO_CAPTURA_TELA the whole screen (`<name>-resumo.png`),
+// the view whole on it.
+TEST(WindowCapture, OnItsScreenTheRunsSummary)
+{
+    const QString nome = qEnvironmentVariable("OSTREVO_CAPTURA_TELA");
+    ASSERT_TRUE(instalaTraducao(*qApp));
+    ASSERT_TRUE(aplicaTema(*qApp));
+    qApp->setFont(fontePadrao());
+    TDialogoResumo::Dados dados;
+    struct Linha {
+        const char* chave;
+        const char* origem;
+        qint64 linhas;
+        std::vector<std::pair<QString, qint64>> destino;
+        double segundos;
+    } linhas[] = {
+        {"CLIENTES", "TBCLIENTES", 400, {{"CLIENTE", 12}}, 4.2},
+        {"FORNECEDORES", "TBFORNECEDOR", 40, {{"FORNECE", 3}}, 0.6},
+        {"GRUPOSPRODUTOS", "TBGRUPO", 25, {{"GRUPROD", 8}}, 0.2},
+        {"CLASSIFICACAOFISCAL", "TB_CODIGO_NCM", 310, {{"CLASFISC", 57}}, 1.9},
+        {"PRODUTOS", "TBESTOQUE", 16530, {{"PRODUTO", 0}, {"COMPPROD", 0}}, 38.4},
+    };
+    for (const Linha& l : linhas) {
+        ResumoConversao::Grupo g;
+        g.chave = QLatin1String(l.chave);
+        g.tabelaOrigem = QLatin1String(l.origem);
+        g.linhasOrigem = l.linhas;
+        g.linhasDestino = l.destino;
+        g.segundos = l.segundos;
+        g.executado = true;
+        dados.resumo.grupos().push_back(g);
+    }
+    ResumoConversao::Grupo& produtos = dados.resumo.grupos().back();
+    produtos.falhou = true;
+    produtos.linhasConvertidas = 16521;
+    produtos.chaveFalha = QStringLiteral("16522");
+    dados.copia = QStringLiteral("/home/farmacia/Quelvar/QUELVAR.FB.copia-20261213-101500");
+    dados.restaurado = true;
+    dados.segundos = 45.3;
+    dados.texto = dados.resumo.linhas().join(QLatin1Char('\n'));
+    {
+        TFPrincipal janela;
+        janela.show();
+        TDialogoResumo d(dados, &janela);
+        d.show();
+        QElapsedTimer relogio;
+        relogio.start();
+        while (relogio.elapsed() < (nome.isEmpty() ? 200 : 1500)) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            QThread::msleep(20);
+        }
+        guarda(d.grab().toImage(), QStringLiteral("dialogo-resumo.png"));
+        EXPECT_EQ(d.tblGrupos->item(4, 5)->text(), QStringLiteral("FALHOU no registro 16522 (CONTROLE 16522)"));
+        if (!nome.isEmpty()) {
+            QScreen* tela = d.screen();
+            guarda(tela->grabWindow(0).toImage(), nome + QStringLiteral("-resumo.png"));
+            EXPECT_TRUE(tela->availableGeometry().contains(d.frameGeometry())) << "the summary runs off its screen";
+        }
     }
     qApp->setStyleSheet(QString());
 }
