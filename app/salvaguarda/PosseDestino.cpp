@@ -61,9 +61,8 @@ QString PosseDestino::conselho(TipoFalha tipo)
     case TipoFalha::naoEBanco: return QStringLiteral("Escolha o arquivo .FB certo, ou ponha de volta uma cópia boa deste.");
     case TipoFalha::discoCheio: return QStringLiteral("Libere espaço no disco e tente de novo.");
     case TipoFalha::odsAntigo:
-        return QStringLiteral("Converta pelo servidor Firebird que abre este arquivo (--destino servidor:caminho), ou "
-                              "atualize o arquivo com o gbak desse servidor (cópia de segurança e restauração no "
-                              "Firebird 3) e tente de novo.");
+        return QStringLiteral("Atualize o arquivo com o gbak do servidor Firebird que o abre (cópia de segurança "
+                              "nesse servidor, restauração no Firebird 3) e tente de novo.");
     case TipoFalha::login:
         return QStringLiteral("Confira o usuário e a senha do banco de destino (--usuario-destino, OSTREVO_SENHA_DESTINO).");
     case TipoFalha::rede:
@@ -85,10 +84,10 @@ std::optional<AppError> PosseDestino::seguroPeloServidor(const QString& caminho)
             .arg(caminho, QFileInfo(dono->programa).fileName())
             .arg(dono->pid);
     const QString conselho =
-        QStringLiteral("Há três saídas: feche o sistema da farmácia em todos os computadores (o servidor solta o "
+        QStringLiteral("Há duas saídas: feche o sistema da farmácia em todos os computadores (o servidor solta o "
                        "arquivo quando ninguém mais o usa); ou pare o serviço do servidor (systemctl stop %1) e "
-                       "tente de novo; ou converta pelo servidor, com o destino localhost:%2.")
-            .arg(servico, caminho);
+                       "tente de novo.")
+            .arg(servico);
     return AppError(motivo + QChar(13) + conselho, TipoFalha::emUso);
 }
 

@@ -104,14 +104,15 @@ QString conteudo(TargetDatabase& db)
     return r;
 }
 
-// The server's answer: who holds the file, and on a line of its own the three ways out.
+// The server's answer: who holds the file, and on a line of its own the ways out.
 void esperaServidorNomeado(const QString& mensagem, const QString& arquivo)
 {
     EXPECT_TRUE(mensagem.contains(QStringLiteral("está aberto pelo servidor Firebird deste computador (firebird, processo ")))
         << mensagem.toStdString();
     EXPECT_TRUE(mensagem.contains(QStringLiteral("feche o sistema da farmácia em todos os computadores"))) << mensagem.toStdString();
     EXPECT_TRUE(mensagem.contains(QStringLiteral("systemctl stop "))) << mensagem.toStdString();
-    EXPECT_TRUE(mensagem.contains(QStringLiteral("com o destino localhost:") + arquivo)) << mensagem.toStdString();
+    // Converting through the server is not offered while a run cannot go through one.
+    EXPECT_FALSE(mensagem.contains(QStringLiteral("localhost:"))) << mensagem.toStdString();
 }
 }  // namespace
 
