@@ -528,6 +528,9 @@ void TFPrincipal::btnAbrirClick()
 
 void TFPrincipal::abreArquivo(const QString& caminho)
 {
+    // Reference choices are codes of the file they were made for: another file starts without them.
+    if (caminho != edtCaminhoBDDestino->text())
+        mapaReferencias.reset();
     edtCaminhoBDDestino->setText(caminho);
     ibdQuelvar.setDatabaseName(caminho);
     verificaConversaoInterrompida(caminho);

@@ -976,4 +976,13 @@ TEST_F(OperadorReferencias, MapSavedFromThePageOpensBackAndDrivesConverter)
     EXPECT_EQ(cidadeDoCliente(QStringLiteral("Cliente BH")).first, QStringLiteral("00100"));
     EXPECT_EQ(cidadesChamadas(QStringLiteral("CONTAGEN")), 1);
     EXPECT_EQ(cidadesChamadas(QStringLiteral("EMBU")), 0);
+    // The map's codes are the file's: opening the same file keeps it, another file drops it.
+    const QString atual = janela.edtCaminhoBDDestino->text();
+    janela.abreArquivo(atual);
+    EXPECT_NE(janela.mapaReferencias, nullptr);
+    const QString outro = atual + QStringLiteral(".outra-loja.FB");
+    ASSERT_TRUE(QFile::copy(atual, outro));
+    janela.abreArquivo(outro);
+    EXPECT_EQ(janela.mapaReferencias, nullptr) << "choices made for one file reach another";
+    QFile::remove(outro);
 }
