@@ -1,4 +1,5 @@
 #pragma once
+#include "common/TipoFalha.h"
 #include <QByteArray>
 #include <QString>
 #include <exception>
@@ -17,12 +18,16 @@ public:
     };
     explicit AppError(const QString& message);
     AppError(const QString& message, Fatos fatos);
+    // A database's refusal, with its kind as its error codes tell it.
+    AppError(const QString& message, TipoFalha tipo, Fatos fatos = {});
     const QString& message() const noexcept { return m_message; }
     const char* what() const noexcept override { return m_utf8.constData(); }
     const Fatos& fatos() const noexcept { return m_fatos; }
+    TipoFalha tipo() const noexcept { return m_tipo; }
 
 private:
     QString m_message;
     QByteArray m_utf8;
     Fatos m_fatos;
+    TipoFalha m_tipo = TipoFalha::nenhum;
 };

@@ -13,6 +13,7 @@ struct CorteColuna {
         Inteiro,  // the value as read, without the quotes the rule drops
         Aparado,  // trimmed first
         Ultimos,  // trimmed; the last characters are kept (codes)
+        Estado,   // trimmed first; a state's name written out becomes its two letters, uncut
     };
     const char* coluna;   // source column
     const char* destino;  // target table.column the rule writes

@@ -40,6 +40,14 @@ QString DocumentosFiscais::semMascara(const QString& valor)
     return r;
 }
 
+bool DocumentosFiscais::preenchido(const QString& valor)
+{
+    for (const QChar c : valor)
+        if (c.isLetterOrNumber())
+            return true;
+    return false;
+}
+
 bool DocumentosFiscais::repetido(const QString& numero)
 {
     if (numero.isEmpty() || !digito(numero[0]))
@@ -94,17 +102,48 @@ DocumentosFiscais::Documento DocumentosFiscais::documento(const QString& valor)
     return Documento::Forma;
 }
 
+namespace {
+// The mod-10 check digit of a GTIN's digits, the check digit left out: weights 3 and 1 from the right.
+int digitoGtin(QStringView digitos)
+{
+    int soma = 0;
+    int peso = 3;
+    for (qsizetype i = digitos.size() - 1; i >= 0; --i, peso = 4 - peso)
+        soma += (digitos[i].unicode() - '0') * peso;
+    return (10 - soma % 10) % 10;
+}
+
+// A UPC-E (number system 0 or 1, six digits, check digit): its check digit is the one of the
+// UPC-A it stands for, whose zeros the last of the six digits says where to put.
+bool upcE(const QString& c)
+{
+    if (c[0] != QLatin1Char('0') && c[0] != QLatin1Char('1'))
+        return false;
+    const QString d = c.mid(1, 6);
+    const char16_t ultimo = d[5].unicode();
+    QString a = c.left(1);
+    if (ultimo <= '2')
+        a += d.left(2) + d[5] + QStringLiteral("0000") + d.mid(2, 3);
+    else if (ultimo == '3')
+        a += d.left(3) + QStringLiteral("00000") + d.mid(3, 2);
+    else if (ultimo == '4')
+        a += d.left(4) + QStringLiteral("00000") + d[4];
+    else
+        a += d.left(5) + QStringLiteral("0000") + d[5];
+    return digitoGtin(a) == c[7].unicode() - '0';
+}
+}  // namespace
+
 DocumentosFiscais::CodigoBarras DocumentosFiscais::codigoBarras(const QString& valor)
 {
     const QString c = valor.trimmed();
     const int n = static_cast<int>(c.size());
     if ((n != 8 && n != 12 && n != 13 && n != 14) || !soDigitos(c))
         return CodigoBarras::Outro;
-    // Weights 3 and 1 from the right, the check digit left out.
-    int soma = 0;
-    for (int i = n - 2, peso = 3; i >= 0; --i, peso = 4 - peso)
-        soma += (c[i].unicode() - '0') * peso;
-    return (10 - soma % 10) % 10 == c[n - 1].unicode() - '0' ? CodigoBarras::Valido : CodigoBarras::Digito;
+    if (digitoGtin(QStringView(c).left(n - 1)) == c[n - 1].unicode() - '0')
+        return CodigoBarras::Valido;
+    // Eight digits are an EAN-8 or a UPC-E; the UPC-E's digit is of the number it abbreviates.
+    return n == 8 && upcE(c) ? CodigoBarras::Valido : CodigoBarras::Digito;
 }
 
 bool DocumentosFiscais::ufValida(const QString& uf)
@@ -118,14 +157,17 @@ bool DocumentosFiscais::ufValida(const QString& uf)
     return false;
 }
 
-bool DocumentosFiscais::cepValido(const QString& valor)
+QString DocumentosFiscais::digitosCep(const QString& valor)
 {
     QString d;
-    for (const QChar c : valor) {
-        const char16_t u = c.unicode();
-        if (u <= 32 || u == 0xA0 || u == '.' || u == '-')
-            continue;
-        d.append(c);
-    }
-    return d.size() == 8 && soDigitos(d);
+    for (const QChar c : valor)
+        if (digito(c))
+            d.append(c);
+    return d;
+}
+
+bool DocumentosFiscais::cepValido(const QString& valor)
+{
+    const QString d = digitosCep(valor);
+    return d.size() == 8 && d != QLatin1String("00000000");
 }

@@ -174,6 +174,67 @@ QString TextRules::numberLiteral(double value)
     return geral;
 }
 
+char TextRules::numberReading(QStringView literal, qint64* inteiro, int* escala, double* duplo)
+{
+    // -?digits[.digits][E[+-]digits], as numberLiteral writes them; the sign is the target's
+    // unary minus over the number that follows it.
+    qsizetype i = 0;
+    const qsizetype n = literal.size();
+    const bool menos = n > 0 && literal[0] == QLatin1Char('-');
+    if (menos)
+        ++i;
+    QString digitos;
+    int casas = 0;
+    bool ponto = false, expoente = false;
+    for (; i < n; ++i) {
+        const QChar c = literal[i];
+        if (c.unicode() >= u'0' && c.unicode() <= u'9') {
+            digitos += c;
+            if (ponto)
+                ++casas;
+        } else if (c == QLatin1Char('.') && !ponto) {
+            ponto = true;
+        } else {
+            break;
+        }
+    }
+    if (digitos.isEmpty())
+        return 0;
+    if (i < n) {
+        if (literal[i] != QLatin1Char('E') && literal[i] != QLatin1Char('e'))
+            return 0;
+        expoente = true;
+        ++i;
+        bool negativo = false;
+        if (i < n && (literal[i] == QLatin1Char('-') || literal[i] == QLatin1Char('+')))
+            negativo = literal[i++] == QLatin1Char('-');
+        if (i >= n)
+            return 0;
+        int e = 0;
+        for (; i < n; ++i) {
+            const QChar c = literal[i];
+            if (c.unicode() < u'0' || c.unicode() > u'9' || e > 100000)
+                return 0;
+            e = e * 10 + (c.unicode() - u'0');
+        }
+        casas -= negativo ? -e : e;
+    }
+    if (!expoente) {
+        bool ok = false;
+        const qint64 v = digitos.size() <= 19 ? digitos.toLongLong(&ok) : -1;
+        if (ok && v >= 0) {
+            *inteiro = menos ? -v : v;
+            *escala = casas;
+            return !ponto && v <= 2147483647 ? 'i' : 'e';
+        }
+    }
+    const double v = leituraDoDestino(digitos, casas);
+    if (v < 0 || !std::isfinite(v))
+        return 0;
+    *duplo = menos ? -v : v;
+    return 'd';
+}
+
 QString TextRules::dateLiteral(const QDate& date)
 {
     return QLatin1Char('\'') + date.toString(QStringLiteral("dd.MM.yyyy")) + QLatin1Char('\'');

@@ -28,4 +28,9 @@ public:
     // are rounded on the way) a few other digits next to them that it reads as this number.
     static QString numberLiteral(double value);
     static QString dateLiteral(const QDate& date);  // 'DD.MM.YYYY'
+    // What the target reads an unquoted number literal as (dialect 1): a whole number of 32
+    // bits as that integer (returns 'i'); one without exponent whose digits fit 64 bits as the
+    // exact number inteiro / 10^escala ('e', as NUMERIC(18, escala)); any other as the double
+    // its digits denote ('d'); 0 for a text that is no such literal or that the target refuses.
+    static char numberReading(QStringView literal, qint64* inteiro, int* escala, double* duplo);
 };

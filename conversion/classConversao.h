@@ -40,6 +40,10 @@ public:
     // cutting it would make it another row's code. The message shows the cleaned value (what was
     // measured) and, when cleaning changed it, the value as the source holds it.
     QString codigoZerado(const QString& limpo, int largura, const QString& campo, const QString& lido) const;
+    // A CPF or CNPJ, already without its mask, cut to the column's width only where the cut
+    // loses nothing but trailing blanks; a longer one is refused as a code is: its first
+    // characters may well be another record's valid number.
+    QString documentoInteiro(const QString& limpo, int largura, const QString& campo, const QString& lido) const;
     QString TiraMascara(const QString& Valor) const;
     // A CPF or CNPJ without its mask: TiraMascara, except that a CNPJ of the alphanumeric form
     // (twelve of 0-9/A-Z, two digits) keeps its letters, upper-cased: without them it is no

@@ -3,6 +3,7 @@
 // the statement; values of inserts travel as parameters. Names are upper-cased over the whole
 // target character set (TextRules::upperWin1252): upper-casing a to z alone would store accented
 // names half in lower case and give two spellings of one name two rows.
+#include "conversion/Estados.h"
 #include "conversion/TextRules.h"
 #include "conversion/classConversao.h"
 #include "common/AppError.h"
@@ -149,15 +150,17 @@ QString TConversao::FCidade(const QString& Cidade, const QString& Estado)
     // Trimmed and upper-cased over the whole character set, so that every spelling of one city
     // finds one row and no name is stored with its accented letters left in lower case.
     const QString cidade = TextRules::upperWin1252(TextRules::trim(Cidade));
-    const QString estado = TextRules::upperWin1252(TextRules::trim(Estado));
+    // A state's name written out is filed under its two letters, as the record's own state is.
+    const QString sigla = Estados::porExtenso(Estado);
+    const QString estado = sigla.isEmpty() ? TextRules::upperWin1252(TextRules::trim(Estado)) : sigla;
     // Blanks name no city: no row is made for them.
     if (cidade.isEmpty())
         return QString();
-    // The legacy system abbreviates the capital as "BHTE" (exactly so): it is the existing city,
-    // in any state, and when there is none yet it is created under its full name. It never
-    // takes a row named BHTE (what a lower-case "bhte" makes), so that the capital's code does
-    // not depend on which spelling comes first.
-    const bool capital = Cidade == QLatin1String("BHTE");
+    // The legacy system abbreviates the capital as "BHTE" (in any letter case): it is the
+    // existing city, in any state, and when there is none yet it is created under its full name.
+    // It never takes a row named BHTE, so that the capital's code does not depend on which
+    // spelling comes first.
+    const bool capital = cidade == QLatin1String("BHTE");
     const QString nome = capital ? QStringLiteral("BELO HORIZONTE") : cidade;
     // The operator's map answers a spelling the check found no row for, before any search.
     if (ReferenceMap* mapa = banco().referenceMap())

@@ -10,17 +10,34 @@
 #include <cmath>
 #include <iterator>
 
+namespace {
+// "Código do cliente '123456789' tem mais de 8 caracteres.", with the value as the source holds
+// it when cleaning changed it; the field and that value travel with the failure as data.
+AppError longoDemais(const QString& limpo, int largura, const QString& campo, const QString& lido)
+{
+    return AppError(QStringLiteral("%1 '%2'%3 tem mais de %4 caracteres.")
+                        .arg(campo, VisibleText::escape(limpo, VisibleText::Kind::Value),
+                             lido == limpo ? QString()
+                                           : QStringLiteral(" (na origem: '%1')")
+                                                 .arg(VisibleText::escape(lido, VisibleText::Kind::Value)))
+                        .arg(largura),
+                    {QString(), QString(), campo, lido});
+}
+}  // namespace
+
 QString TConversao::codigoZerado(const QString& limpo, int largura, const QString& campo, const QString& lido) const
 {
     if (limpo.size() > largura)
-        throw AppError(QStringLiteral("%1 '%2'%3 tem mais de %4 caracteres.")
-                           .arg(campo, VisibleText::escape(limpo, VisibleText::Kind::Value),
-                                lido == limpo ? QString()
-                                              : QStringLiteral(" (na origem: '%1')")
-                                                    .arg(VisibleText::escape(lido, VisibleText::Kind::Value)))
-                           .arg(largura),
-                       {QString(), QString(), campo, lido});
+        throw longoDemais(limpo, largura, campo, lido);
     return StrZero(limpo, largura);
+}
+
+QString TConversao::documentoInteiro(const QString& limpo, int largura, const QString& campo, const QString& lido) const
+{
+    for (qsizetype i = largura; i < limpo.size(); ++i)
+        if (limpo[i].unicode() > 32)
+            throw longoDemais(TextRules::trim(limpo), largura, campo, lido);
+    return TextRules::left(limpo, largura);
 }
 
 QString TConversao::StrZero(const QString& Valor, int Qtd) const

@@ -1,5 +1,6 @@
 #include "db/MensagemServidor.h"
 #include "db/EngineLockFolder.h"
+#include "db/FalhaDestino.h"
 
 const QString& MensagemServidor::prefixoOrigem()
 {
@@ -45,41 +46,64 @@ QString MensagemServidor::origem(const QString& texto, unsigned codigo)
     return prefixoOrigem() + (frase.isEmpty() ? QString() : frase + QLatin1Char(' ')) + texto;
 }
 
-QString MensagemServidor::destino(const QString& texto)
+QString MensagemServidor::destino(const QString& texto) { return prefixoDestino() + texto; }
+
+QString MensagemServidor::frase(TipoFalha tipo)
 {
-    struct Caso {
-        const char* trecho;
-        const char* frase;
-    };
-    // A file of the engine's lock folder it could not open: the folder is the cause, not the target.
-    const QString travas = EngineLockFolder::path();
-    if (texto.contains(travas + QLatin1Char('/')) &&
-        (texto.contains(QLatin1String("Permission denied")) || texto.contains(QLatin1String("Read-only file system"))))
-        return prefixoDestino() +
-               EngineLockFolder::sentence(travas, QStringLiteral("sem permissão de gravação para este usuário")) +
-               QStringLiteral(". ") + texto;
     static const char* const kMemoria =
         "a memória acabou (ou o limite de linhas de execução): libere memória ou aumente o limite do processo "
         "(ulimit -v, ulimit -u) e tente de novo.";
-    // The engine's texts for the failures an operator meets when choosing a file, and for the
-    // limits of the process (memory, threads, open files) it meets first.
-    static const Caso casos[] = {
-        {"Too many open files", "acabou o limite de arquivos abertos do processo: aumente-o (ulimit -n) e tente de novo."},
-        {"pthread_create failed", kMemoria},
-        {"unable to allocate memory", kMemoria},
-        {"cannot start garbage collector thread", kMemoria},
-        {"Resource temporarily unavailable", kMemoria},
-        {"No such file or directory", "o arquivo não existe."},
-        {"Is a directory", "o caminho é uma pasta, não um arquivo."},
-        {"is not a valid database", "o arquivo não é um banco de dados."},
-        {"Database already opened with engine instance", "o arquivo está em uso por outro programa."},
-        {"no permission for read-write access", "não há permissão para gravar no arquivo."},
-        {"Permission denied", "não há permissão para abrir o arquivo."},
-        {"connection shutdown", "a conexão com o banco foi encerrada."},
-        {"No space left on device", "o disco está cheio."},
-    };
-    for (const Caso& c : casos)
-        if (texto.contains(QLatin1String(c.trecho), Qt::CaseInsensitive))
-            return prefixoDestino() + QString::fromUtf8(c.frase) + QLatin1Char(' ') + texto;
-    return prefixoDestino() + texto;
+    switch (tipo) {
+    case TipoFalha::emUso: return QStringLiteral("o arquivo está em uso por outro programa.");
+    case TipoFalha::bloqueio: return QStringLiteral("registros estão presos por outra conexão ao banco.");
+    case TipoFalha::naoEBanco: return QStringLiteral("o arquivo não é um banco de dados.");
+    case TipoFalha::odsAntigo: return QStringLiteral("o arquivo é de outra versão do Firebird.");
+    case TipoFalha::login: return QStringLiteral("o servidor recusou o usuário ou a senha.");
+    case TipoFalha::rede:
+        return QStringLiteral("o servidor do banco não responde (veja se ele está no ar, o nome ou o endereço e a porta).");
+    case TipoFalha::conexaoEncerrada: return QStringLiteral("a conexão com o banco foi encerrada.");
+    case TipoFalha::somenteLeitura: return QStringLiteral("não há permissão para gravar no arquivo.");
+    case TipoFalha::semPermissao: return QStringLiteral("não há permissão para abrir o arquivo.");
+    case TipoFalha::naoExiste: return QStringLiteral("o arquivo não existe.");
+    case TipoFalha::pasta: return QStringLiteral("o caminho é uma pasta, não um arquivo.");
+    case TipoFalha::discoCheio: return QStringLiteral("o disco está cheio.");
+    case TipoFalha::memoria: return QString::fromUtf8(kMemoria);
+    case TipoFalha::arquivosAbertos:
+        return QStringLiteral("acabou o limite de arquivos abertos do processo: aumente-o (ulimit -n) e tente de novo.");
+    case TipoFalha::pastaTravas:
+    case TipoFalha::dados:
+    case TipoFalha::nenhum:
+        break;
+    }
+    return QString();
+}
+
+QString MensagemServidor::destino(const FalhaDestino& falha)
+{
+    const QString& texto = falha.texto();
+    // A file of the engine's lock folder it could not use: the folder is the cause, not the target.
+    if (falha.tipo() == TipoFalha::pastaTravas)
+        return prefixoDestino() +
+               EngineLockFolder::sentence(EngineLockFolder::path(), QStringLiteral("sem permissão de gravação para este usuário")) +
+               QStringLiteral(". ") + texto;
+    if (falha.tipo() == TipoFalha::odsAntigo && falha.odsMaior() > 0 && falha.odsMaior() < 12)
+        return prefixoDestino() + odsAnterior(falha.odsMaior(), falha.odsMenor()) + QLatin1Char(' ') + texto;
+    const QString f = frase(falha.tipo());
+    return prefixoDestino() + (f.isEmpty() ? QString() : f + QLatin1Char(' ')) + texto;
+}
+
+QString MensagemServidor::odsAnterior(int maior, int menor)
+{
+    // The on-disk structure of each older Firebird that wrote dialect-1 files still in use.
+    QString versao;
+    switch (maior) {
+    case 11: versao = QStringLiteral("Firebird 2.x"); break;
+    case 10: versao = QStringLiteral("Firebird 1.x"); break;
+    default: versao = QStringLiteral("InterBase ou Firebird antigo"); break;
+    }
+    return QStringLiteral("arquivo de uma versão anterior do Firebird (ODS %1.%2, %3), que o Firebird 3 deste "
+                          "computador não abre.")
+        .arg(maior)
+        .arg(menor)
+        .arg(versao);
 }

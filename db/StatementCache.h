@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QString>
 #include <deque>
+#include <utility>
 #include <vector>
 
 class TargetDatabase;
@@ -17,6 +18,10 @@ struct Prepared {
     FbHandle<Firebird::IMessageMetadata> outMeta;
     std::vector<TargetRow::Column> columns;
     QHash<QString, int> columnIndex;
+    // Bound values (execLigado): the parameters as described, and the messages made for the
+    // kinds of values sent so far, by their types.
+    FbHandle<Firebird::IMessageMetadata> described;
+    std::vector<std::pair<QByteArray, FbHandle<Firebird::IMessageMetadata>>> bound;
 };
 
 // The statement a query runs now and the few it prepared before, newest first: the lookups

@@ -1,5 +1,6 @@
 #include "db/TargetDatabase.h"
 #include "common/AppError.h"
+#include "db/FalhaDestino.h"
 #include "db/FbClient.h"
 #include "db/FbHandle.h"
 #include "db/MensagemServidor.h"
@@ -76,7 +77,7 @@ void TargetDatabase::connect()
         m_references->clear();
     } catch (const FbException& e) {
         dropAttachment();
-        throw AppError(MensagemServidor::destino(FbClient::message(e)));
+        throw FalhaDestino(e).erro();
     }
 }
 
@@ -146,7 +147,7 @@ void TargetDatabase::createDatabase(const QString& path, int dialect, const QStr
         att->detach(&st);  // releases the interface
         att.take();
     } catch (const FbException& e) {
-        throw AppError(MensagemServidor::destino(FbClient::message(e)));
+        throw FalhaDestino(e).erro();
     }
 }
 

@@ -23,15 +23,19 @@ QByteArray encodeStatement(const QString& text, bool substitui)
         if (pos >= text.size())
             throw;
         const Span lit = literalAt(text, pos);
-        const QString column = columnOf(text, lit);
         const QString value = lit.start >= 0 ? literalValue(text, lit) : text.mid(std::max(0, pos - 40), 80);
-        throw AppError(QStringLiteral("O caractere %1 não pode ser gravado no banco de destino (conjunto de "
-                                      "caracteres WIN1252)%4: %2\"%3\"")
-                           .arg(Win1252::codePoint(text, pos),
-                                column.isEmpty() ? QString() : QStringLiteral("campo ") + column + QStringLiteral(", valor "),
-                                VisibleText::escape(value.left(200), VisibleText::Kind::Value), Win1252::causa(text[pos])),
-                       {QString(), QString(), column, value});
+        throw unencodable(Win1252::codePoint(text, pos), text[pos], value, columnOf(text, lit));
     }
+}
+
+AppError unencodable(const QString& codePoint, QChar c, const QString& value, const QString& column)
+{
+    return AppError(QStringLiteral("O caractere %1 não pode ser gravado no banco de destino (conjunto de "
+                                   "caracteres WIN1252)%4: %2\"%3\"")
+                        .arg(codePoint,
+                             column.isEmpty() ? QString() : QStringLiteral("campo ") + column + QStringLiteral(", valor "),
+                             VisibleText::escape(value.left(200), VisibleText::Kind::Value), Win1252::causa(c)),
+                    {QString(), QString(), column, value});
 }
 
 bool isDataException(const FbException& e)

@@ -13,6 +13,8 @@ namespace TargetDiagnosis {
 // reported with the column and the value that hold it, not by its place in a long text; with
 // substitui (the check's trial only) it is sent as "?" instead.
 QByteArray encodeStatement(const QString& text, bool substitui);
+// The refusal of a character c (codePoint: "U+XXXX") the set cannot hold, in value, which goes to column.
+AppError unencodable(const QString& codePoint, QChar c, const QString& value, const QString& column);
 // SQLSTATE class 22: a value its column cannot take (too long, out of range, unreadable).
 bool isDataException(const Firebird::FbException& e);
 // For a literal INSERT the server refused: each value is assigned alone to a variable of its

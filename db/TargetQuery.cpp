@@ -1,5 +1,6 @@
 #include "db/TargetQuery.h"
 #include "common/AppError.h"
+#include "db/FalhaDestino.h"
 #include "db/FbClient.h"
 #include "db/FbHandle.h"
 #include "db/MensagemServidor.h"
@@ -12,6 +13,7 @@
 #include "db/TargetTransaction.h"
 #include "db/Win1252.h"
 #include <QHash>
+#include <algorithm>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -44,6 +46,10 @@ struct TargetQuery::Impl : StatementCache {
     bool eof = true;
     std::vector<unsigned char> buffer;
     std::vector<FieldValue> row;
+
+    // Bound values (execLigado): their types, their message, and what the server returns.
+    QByteArray boundTypes;
+    std::vector<unsigned char> boundIn, boundOut;
 
     explicit Impl(TargetDatabase& d) : StatementCache(d), db(d) {}
 
@@ -215,29 +221,25 @@ TargetTransaction& activeTransaction(TargetQuery::Impl& d)
     return *d.transaction;
 }
 
-void prepare(TargetQuery::Impl& d, TargetTransaction& t)
+void prepare(TargetQuery::Impl& d, TargetTransaction& t, const QString& text)
 {
-    if (d.cur.stmt && d.cur.text == d.parsedText && d.cur.generation == d.db.generation())
+    if (d.cur.stmt && d.cur.text == text && d.cur.generation == d.db.generation())
         return;
     d.park();
-    if (d.unpark(d.parsedText))
+    if (d.unpark(text))
         return;
-    const QByteArray sqlBytes = encodeStatement(d.parsedText, d.db.substituiNoEnsaio());
+    const QByteArray sqlBytes = encodeStatement(text, d.db.substituiNoEnsaio());
     FbClient::Status st;
     try {
         d.cur.stmt.reset(d.db.attachment()->prepare(&st, t.handle(), static_cast<unsigned>(sqlBytes.size()),
                                                     sqlBytes.constData(), static_cast<unsigned>(d.db.sqlDialect()),
                                                     IStatement::PREPARE_PREFETCH_METADATA));
-        d.cur.text = d.parsedText;
+        d.cur.text = text;
         d.cur.generation = d.db.generation();
         // Every parameter travels as text; the server converts it to the column's type.
-        FbHandle<IMetadataBuilder> b;
-        unsigned count = 0;
-        {
-            const FbHandle<IMessageMetadata> described(d.cur.stmt->getInputMetadata(&st));
-            b.reset(described->getBuilder(&st));
-            count = described->getCount(&st);
-        }
+        d.cur.described.reset(d.cur.stmt->getInputMetadata(&st));
+        FbHandle<IMetadataBuilder> b(d.cur.described->getBuilder(&st));
+        const unsigned count = d.cur.described->getCount(&st);
         for (unsigned i = 0; i < count; ++i) {
             b->setType(&st, i, SQL_VARYING);
             b->setSubType(&st, i, 0);
@@ -249,9 +251,9 @@ void prepare(TargetQuery::Impl& d, TargetTransaction& t)
         d.cur.outMeta.reset(d.cur.stmt->getOutputMetadata(&st));
         TargetRow::describe(d.cur.outMeta.get(), d.cur.columns, d.cur.columnIndex);
     } catch (const FbException& e) {
-        const QString msg = FbClient::message(e);
+        const FalhaDestino falha(e);
         d.freeStatement();
-        throw AppError(MensagemServidor::destino(msg));
+        throw falha.erro();
     }
 }
 
@@ -292,7 +294,7 @@ void fetchRow(TargetQuery::Impl& d)
             d.eof = true;
         }
     } catch (const FbException& e) {
-        throw AppError(MensagemServidor::destino(FbClient::message(e)));
+        throw FalhaDestino(e).erro();
     }
 }
 }  // namespace
@@ -303,14 +305,14 @@ void TargetQuery::open()
     TargetTransaction& t = activeTransaction(*d);
     ensureParsed(*d, sql());
     d->db.referenceCache().statementSent(sql());
-    prepare(*d, t);
+    prepare(*d, t, d->parsedText);
     std::vector<unsigned char> in = inputBuffer(*d);
     FbClient::Status st;
     try {
         d->rs.reset(d->cur.stmt->openCursor(&st, t.handle(), d->cur.inMeta.get(), in.data(), d->cur.outMeta.get(), 0));
         d->buffer.assign(d->cur.outMeta->getMessageLength(&st), 0);
     } catch (const FbException& e) {
-        throw AppError(MensagemServidor::destino(FbClient::message(e)));
+        throw FalhaDestino(e).erro();
     }
     d->open = true;
     if (d->db.recorder())
@@ -394,27 +396,162 @@ void TargetQuery::execSql()
                                         sqlBytes.constData(), static_cast<unsigned>(d->db.sqlDialect()),
                                         nullptr, nullptr, nullptr, nullptr);
         } catch (const FbException& e) {
-            QString msg = FbClient::message(e);
+            const FalhaDestino falha(e);
+            QString valor;
             AppError::Fatos fatos;
             if (TargetDiagnosis::isDataException(e))
-                msg += TargetDiagnosis::refusedValue(d->db.attachment(), t.handle(), static_cast<unsigned>(d->db.sqlDialect()),
+                valor = TargetDiagnosis::refusedValue(d->db.attachment(), t.handle(), static_cast<unsigned>(d->db.sqlDialect()),
                                     d->parsedText, &fatos);
-            throw AppError(MensagemServidor::destino(msg), fatos);
+            throw falha.erro(valor, fatos);
         }
         if (StatementRecorder* r = d->db.recorder())
             r->sent(StatementRecorder::Kind::Execute, sqlBytes, {});
         return;
     }
-    prepare(*d, t);
+    prepare(*d, t, d->parsedText);
     std::vector<unsigned char> in = inputBuffer(*d);
     try {
         std::vector<unsigned char> out(d->cur.outMeta->getMessageLength(&st));
         d->cur.stmt->execute(&st, t.handle(), d->cur.inMeta.get(), in.data(), d->cur.outMeta.get(), out.data());
     } catch (const FbException& e) {
-        throw AppError(MensagemServidor::destino(FbClient::message(e)));
+        throw FalhaDestino(e).erro();
     }
     if (d->db.recorder())
         record(StatementRecorder::Kind::Execute, *d, encodeStatement(d->parsedText, d->db.substituiNoEnsaio()));
+}
+
+namespace {
+// The message for bound values of these types, made once per statement: per value 'i' a
+// 32-bit integer, '0' + k a 64-bit exact number of k digits after the point, 'd' a double,
+// 't' text as long as its column holds (64 characters for a column of another type), 'T'
+// text longer than that, 'n' NULL. Text is of WIN1252, as the connection's literals are.
+IMessageMetadata* boundMessage(TargetQuery::Impl& d, const QByteArray& types)
+{
+    for (const auto& [k, m] : d.cur.bound)
+        if (k == types)
+            return m.get();
+    FbClient::Status st;
+    IMessageMetadata* described = d.cur.described.get();
+    FbHandle<IMetadataBuilder> b(described->getBuilder(&st));
+    for (unsigned i = 0; i < static_cast<unsigned>(types.size()); ++i) {
+        b->setSubType(&st, i, 0);
+        b->setScale(&st, i, 0);
+        switch (types[i]) {
+        case 'i':
+            b->setType(&st, i, SQL_LONG);
+            b->setLength(&st, i, sizeof(qint32));
+            break;
+        case 'd':
+            b->setType(&st, i, SQL_DOUBLE);
+            b->setLength(&st, i, sizeof(double));
+            break;
+        case 't':
+        case 'T':
+        case 'n': {
+            const unsigned t = described->getType(&st, i) & ~1u;
+            unsigned length = t == SQL_TEXT || t == SQL_VARYING ? described->getLength(&st, i) : 64;
+            if (types[i] == 'T')
+                length = 32765;
+            b->setType(&st, i, SQL_VARYING);
+            b->setLength(&st, i, std::max(1u, length));
+            b->setCharSet(&st, i, 53);  // WIN1252
+            break;
+        }
+        default:
+            b->setType(&st, i, SQL_INT64);
+            b->setLength(&st, i, sizeof(qint64));
+            b->setScale(&st, i, -(types[i] - '0'));
+        }
+    }
+    d.cur.bound.emplace_back(types, FbHandle<IMessageMetadata>(b->getMetadata(&st)));
+    return d.cur.bound.back().second.get();
+}
+
+unsigned textRoom(IMessageMetadata* described, unsigned i)
+{
+    FbClient::Status st;
+    const unsigned t = described->getType(&st, i) & ~1u;
+    return t == SQL_TEXT || t == SQL_VARYING ? described->getLength(&st, i) : 64;
+}
+}  // namespace
+
+void TargetQuery::execLigado(const QString& text, const std::vector<ValorLigado>& valores)
+{
+    close();
+    TargetTransaction& t = activeTransaction(*d);
+    d->db.referenceCache().statementSent(text);
+    prepare(*d, t, text);
+    FbClient::Status st;
+    IMessageMetadata* described = d->cur.described.get();
+    if (described->getCount(&st) != valores.size())
+        throw AppError(QStringLiteral("Número de parâmetros não confere com o comando."));
+    const bool substitui = d->db.substituiNoEnsaio();
+    QByteArray& types = d->boundTypes;
+    types.resize(static_cast<qsizetype>(valores.size()));
+    for (size_t i = 0; i < valores.size(); ++i) {
+        const ValorLigado& v = valores[i];
+        switch (v.tipo) {
+        case ValorLigado::Tipo::Nulo: types[i] = 'n'; break;
+        case ValorLigado::Tipo::Inteiro: types[i] = 'i'; break;
+        case ValorLigado::Tipo::Exato: types[i] = static_cast<char>('0' + v.escala); break;
+        case ValorLigado::Tipo::Duplo: types[i] = 'd'; break;
+        case ValorLigado::Tipo::Texto:
+            if (v.texto.size() > 32765)
+                throw AppError(QStringLiteral("Valor longo demais para o campo %1.").arg(QString(v.coluna)));
+            types[i] = static_cast<unsigned>(v.texto.size()) > textRoom(described, static_cast<unsigned>(i)) ? 'T' : 't';
+        }
+    }
+    IMessageMetadata* meta = boundMessage(*d, types);
+    std::vector<unsigned char>& buf = d->boundIn;
+    buf.resize(meta->getMessageLength(&st));
+    for (size_t i = 0; i < valores.size(); ++i) {
+        const ValorLigado& v = valores[i];
+        const unsigned k = static_cast<unsigned>(i);
+        short* nullFlag = reinterpret_cast<short*>(&buf[meta->getNullOffset(&st, k)]);
+        unsigned char* data = &buf[meta->getOffset(&st, k)];
+        *nullFlag = v.tipo == ValorLigado::Tipo::Nulo ? -1 : 0;
+        switch (v.tipo) {
+        case ValorLigado::Tipo::Nulo: break;
+        case ValorLigado::Tipo::Inteiro: {
+            const qint32 n = static_cast<qint32>(v.inteiro);
+            std::memcpy(data, &n, sizeof n);
+            break;
+        }
+        case ValorLigado::Tipo::Exato: std::memcpy(data, &v.inteiro, sizeof v.inteiro); break;
+        case ValorLigado::Tipo::Duplo: std::memcpy(data, &v.duplo, sizeof v.duplo); break;
+        case ValorLigado::Tipo::Texto: {
+            const unsigned short len = static_cast<unsigned short>(v.texto.size());
+            std::memcpy(data, &len, sizeof len);
+            const qsizetype bad = Win1252::encodeInto(v.texto, reinterpret_cast<char*>(data + sizeof len), substitui);
+            if (bad >= 0) {
+                const QString value = v.texto.toString();
+                throw TargetDiagnosis::unencodable(Win1252::codePoint(value, static_cast<int>(bad)), value[bad], value,
+                                                   QString(v.coluna));
+            }
+        }
+        }
+    }
+    try {
+        d->boundOut.resize(d->cur.outMeta->getMessageLength(&st));
+        d->cur.stmt->execute(&st, t.handle(), meta, buf.data(), d->cur.outMeta.get(), d->boundOut.data());
+    } catch (const FbException& e) {
+        throw AppError(MensagemServidor::destino(FbClient::message(e)));
+    }
+    if (StatementRecorder* r = d->db.recorder()) {
+        QList<QByteArray> params;
+        for (const ValorLigado& v : valores) {
+            switch (v.tipo) {
+            case ValorLigado::Tipo::Nulo: params.append(QByteArray()); break;
+            case ValorLigado::Tipo::Texto: params.append('t' + Win1252::encode(v.texto.toString(), substitui)); break;
+            case ValorLigado::Tipo::Inteiro: params.append('i' + QByteArray::number(v.inteiro)); break;
+            case ValorLigado::Tipo::Exato:
+                params.append('e' + QByteArray::number(v.escala) + ':' + QByteArray::number(v.inteiro));
+                break;
+            case ValorLigado::Tipo::Duplo: params.append('d' + QByteArray::number(v.duplo, 'g', 17)); break;
+            }
+        }
+        r->sent(StatementRecorder::Kind::Bound, encodeStatement(text, substitui), params);
+    }
 }
 
 namespace {

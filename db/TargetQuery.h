@@ -12,11 +12,29 @@ class TargetTransaction;
 // Sees every statement that reaches the server, as it was sent (the benchmark replays them).
 class StatementRecorder {
 public:
-    enum class Kind { Execute, Open, Commit };
+    // Bound: a statement prepared once and run with typed values (TargetQuery::execLigado);
+    // each parameter starts with its type, 't' text, 'i' integer, 'd' double (its 17 digits),
+    // 'e' exact number (its digits after the point, ':', the whole number of its digits),
+    // followed by the value as text.
+    enum class Kind { Execute, Open, Commit, Bound };
     virtual ~StatementRecorder() = default;
     // sql is the text in the connection character set, parameters as "?"; a null entry in
     // params is a NULL parameter.
     virtual void sent(Kind kind, const QByteArray& sql, const QList<QByteArray>& params) = 0;
+};
+
+// One value of a statement prepared once and run for many rows (TargetQuery::execLigado),
+// typed as the engine reads the literal it stands for in dialect 1: a quoted text as text, a
+// whole number of 32 bits as an integer, a number without exponent whose digits fit 64 bits as
+// that exact number (inteiro / 10^escala), any other as the double its digits denote.
+struct ValorLigado {
+    enum class Tipo : unsigned char { Nulo, Texto, Inteiro, Exato, Duplo };
+    Tipo tipo = Tipo::Nulo;
+    QLatin1StringView coluna;  // as the statement names it, for the messages
+    QStringView texto;         // Texto: the value; the numbers: the literal they stand for
+    qint64 inteiro = 0;        // Inteiro, Exato
+    int escala = 0;            // Exato: digits after the point, 0 to 18
+    double duplo = 0;          // Duplo
 };
 
 // A statement on the target database, bound to the connection's default transaction.
@@ -51,6 +69,12 @@ public:
     bool eof() const;
     void next();
     void execSql();    // any other statement, the commit statement included
+    // Runs text, whose values are "?" in the order of valores, prepared once per text and
+    // attachment, with the values bound (the query's own text and parameters are left as they
+    // are). A character the connection's set cannot hold is named with its column and value;
+    // the engine's refusals come with its own text only (ColunasComando sends a refused row
+    // again as its literal statement, whose refusal names the value).
+    void execLigado(const QString& text, const std::vector<ValorLigado>& valores);
 
     // Fields of the current row, by name (case-insensitive); every field is NULL on an empty result.
     FieldValue field(const QString& name) const;

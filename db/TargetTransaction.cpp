@@ -1,6 +1,7 @@
 #include "db/TargetTransaction.h"
 #include "db/ReferenceCache.h"
 #include "common/AppError.h"
+#include "db/FalhaDestino.h"
 #include "db/FbClient.h"
 #include "db/FbHandle.h"
 #include "db/MensagemServidor.h"
@@ -56,7 +57,7 @@ void TargetTransaction::start()
         FbClient::Status st;
         m_handle = m_database->attachment()->startTransaction(&st, 0, nullptr);
     } catch (const FbException& e) {
-        throw AppError(MensagemServidor::destino(FbClient::message(e)));
+        throw FalhaDestino(e).erro();
     }
 }
 
@@ -76,7 +77,7 @@ void TargetTransaction::commit()
         m_handle->commit(&st);  // releases the interface on success
         m_handle = nullptr;
     } catch (const FbException& e) {
-        throw AppError(MensagemServidor::destino(FbClient::message(e)));
+        throw FalhaDestino(e).erro();
     }
 }
 
@@ -93,7 +94,7 @@ void TargetTransaction::rollback()
         m_handle->rollback(&st);
         m_handle = nullptr;
     } catch (const FbException& e) {
-        throw AppError(MensagemServidor::destino(FbClient::message(e)));
+        throw FalhaDestino(e).erro();
     }
 }
 

@@ -57,6 +57,23 @@ QByteArray Win1252::encode(const QString& text, bool substitui)
     return out;
 }
 
+qsizetype Win1252::encodeInto(QStringView text, char* out, bool substitui)
+{
+    const char16_t* p = text.utf16();
+    for (qsizetype i = 0, n = text.size(); i < n; ++i) {
+        const char16_t u = p[i];
+        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {  // almost every character: no table search
+            out[i] = static_cast<char>(u);
+            continue;
+        }
+        const int code = codeOf(QChar(u));
+        if (code < 0 && !substitui)
+            return i;
+        out[i] = code < 0 ? '?' : static_cast<char>(code);
+    }
+    return -1;
+}
+
 QString Win1252::decode(const char* data, int length)
 {
     QString out;

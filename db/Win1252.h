@@ -9,6 +9,9 @@ public:
     // Raises AppError naming the first character that has no code in the set; with substitui
     // (the pre-flight check's trial on a scratch copy only) such a character becomes "?".
     static QByteArray encode(const QString& text, bool substitui = false);
+    // Writes text's codes to out (text.size() bytes); returns the position of the first
+    // character the set cannot hold, where it stopped, or -1. With substitui none stops it.
+    static qsizetype encodeInto(QStringView text, char* out, bool substitui = false);
     static bool canEncode(QChar c);
     // The character's code in the set, or -1 when it has none.
     static int code(QChar c);

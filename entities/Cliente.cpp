@@ -1,5 +1,6 @@
 #include "entities/Cliente.h"
 #include "conversion/ColunasComando.h"
+#include "conversion/Estados.h"
 #include "conversion/TextRules.h"
 #include "common/AppError.h"
 
@@ -114,22 +115,38 @@ void TConverteCliente::SetNomeCidadeEntr(const QString& Value) { FNomeCidadeEntr
 void TConverteCliente::SetNomeCidadeCob(const QString& Value) { FNomeCidadeCob = textoCortado(Value, 30); }
 
 // States are upper-cased over the whole character set, as the city lookup upper-cases the
-// state of the city, so that the two agree.
+// state of the city, so that the two agree. A state's name written out is stored as its two
+// letters: its first two ("Paraná" made "PA", which is Pará) name another state or none.
+namespace {
+template <typename Regra>
+QString estado(const QString& Value, Regra regra)
+{
+    const QString sigla = Estados::porExtenso(todasSemAspas(Value));
+    return sigla.isEmpty() ? regra(Value) : sigla;
+}
+}  // namespace
+
 void TConverteCliente::SetEstado(const QString& Value)
 {
-    FEstado = TextRules::upperWin1252(textoAparado(TextRules::noBreakSpacesAtEndsAsBlanks(Value), 2));
+    FEstado = estado(Value, [](const QString& v) {
+        return TextRules::upperWin1252(textoAparado(TextRules::noBreakSpacesAtEndsAsBlanks(v), 2));
+    });
 }
 
 void TConverteCliente::SetEstadoEntr(const QString& Value)
 {
-    const auto passo = [](const QString& t) { return TextRules::left(TextRules::trim(t), 60); };
-    FEstadoEntr = TextRules::upperWin1252(TextRules::left(TextRules::trim(semAspas(Value, passo)), 2));
+    FEstadoEntr = estado(Value, [](const QString& v) {
+        const auto passo = [](const QString& t) { return TextRules::left(TextRules::trim(t), 60); };
+        return TextRules::upperWin1252(TextRules::left(TextRules::trim(semAspas(v, passo)), 2));
+    });
 }
 
 void TConverteCliente::SetEstadoCob(const QString& Value)
 {
-    const auto passo = [](const QString& t) { return TextRules::left(t, 20); };
-    FEstadoCob = TextRules::upperWin1252(TextRules::left(semAspas(Value, passo), 2));
+    FEstadoCob = estado(Value, [](const QString& v) {
+        const auto passo = [](const QString& t) { return TextRules::left(t, 20); };
+        return TextRules::upperWin1252(TextRules::left(semAspas(v, passo), 2));
+    });
 }
 
 namespace {
@@ -146,8 +163,13 @@ QString documento(const TConversao& c, const QString& Value, int largura, bool r
 void TConverteCliente::SetCep(const QString& Value) { FCep = documento(*this, Value, 8, true); }
 void TConverteCliente::SetCepEntr(const QString& Value) { FCepEntr = documento(*this, Value, 8, true); }
 void TConverteCliente::SetCepCob(const QString& Value) { FCepCob = documento(*this, Value, 8, true); }
+
+// A CPF or CNPJ longer than its column is refused, never cut: its first characters may be
+// another customer's valid number.
 void TConverteCliente::SetCgcCpf(const QString& Value)
 {
+    const auto mascara = [this](const QString& t) { return TiraMascaraDocumento(t); };
+    documentoInteiro(mascara(semAspas(Value, mascara)), 18, QStringLiteral("CPF/CNPJ do cliente"), Value);
     FCgcCpf = documento(*this, Value, 18, true, &TConversao::TiraMascaraDocumento);
 }
 void TConverteCliente::SetInscEst(const QString& Value) { FInscEst = documento(*this, Value, 15, true); }
@@ -302,6 +324,55 @@ void TConverteCliente::LimpaVariavel()
     SetObsercacao(vazio);
 }
 
+ColunasComando TConverteCliente::ColunasInsercao() const
+{
+    const std::pair<const char*, const QString*> textos[] = {
+        {"cliente.codCliente", &FCodCliente},     {"cliente.nome", &FNome},
+        {"cliente.nomefantasia", &FNomeFantasia}, {"cliente.endereco", &FEndereco},
+        {"cliente.bairro", &FBairro},             {"cliente.codcidade", &FCodCidade},
+        {"cliente.estado", &FEstado},             {"cliente.cep", &FCep},
+        {"cliente.cgccpf", &FCgcCpf},             {"cliente.inscest", &FInscEst},
+        {"cliente.pessoa_fj", &FPessoa_FJ},       {"cliente.fone", &FFone},
+        {"cliente.fax", &FFax},                   {"cliente.prefixcelular", &FPrefixCelular},
+        {"cliente.celular", &FCelular},           {"cliente.campolivre1", &FCampoLivre1},
+        {"cliente.campolivre2", &FCampoLivre2},   {"cliente.campolivre3", &FCampoLivre3},
+        {"cliente.campolivre4", &FCampoLivre4},   {"cliente.campolivre5", &FCampoLivre5},
+        {"cliente.campolivre6", &FCampoLivre6},   {"cliente.campolivre7", &FCampoLivre7},
+        {"cliente.campolivre8", &FCampoLivre8},   {"cliente.campolivre9", &FCampoLivre9},
+        {"cliente.campolivre10", &FCampoLivre10}, {"cliente.observacao", &FObservacao},
+        {"cliente.email", &FEmail},               {"cliente.homepage", &FHomePage},
+        {"cliente.enderecocob", &FEnderecoCob},   {"cliente.bairrocob", &FBairroCob},
+        {"cliente.cepcob", &FCepCob},             {"cliente.codcidadecob", &FCodCidadeCob},
+        {"cliente.estadocob", &FEstadoCob},       {"cliente.enderecoent", &FEnderecoEntr},
+        {"cliente.bairroent", &FBairroEntr},      {"cliente.cepent", &FCepEntr},
+        {"cliente.codcidadeent", &FCodCidadeEntr}, {"cliente.estadoent", &FEstadoEntr},
+        {"cliente.codfornec", &FCodFornec},       {"Cliente.contato", &FContato},
+        {"Cliente.CodSegmento", &FCodSegmento},   {"Cliente.CodClasCli", &FCodClasCli},
+        {"Cliente.CodVendend1", &FCodVendend1},
+    };
+    ColunasComando c;
+    for (const auto& [coluna, valor] : textos)
+        c.texto(coluna, *valor);
+    c.numero("Cliente.LimiteCredito", FLimiteCredito);
+    c.texto("Cliente.CodPais", FCodPais);
+    c.texto("cliente.nomesocio", FNomeSocio);
+
+    // An empty date leaves its column out, so the column's default applies.
+    const std::pair<const char*, const QString*> datas[] = {{"cliente.dt_nascimento", &FDT_Nascimento},
+                                                            {"cliente.dt_ultvenda", &FDT_Ult_Venda},
+                                                            {"cliente.dt_cadastro", &FDT_Cadastro},
+                                                            {"cliente.DT_ValCad", &FDT_Valcad}};
+    for (const auto& [coluna, valor] : datas)
+        if (!valor->isEmpty())
+            c.texto(coluna, *valor);
+
+    c.texto("cliente.Ativo", FAtivo);
+    c.texto("cliente.CliBloqueado", FCliBloqueado);
+    c.texto("cliente.maladiretaeletr", QStringLiteral("N"));
+    c.texto("cliente.protestarcliente", QStringLiteral("N"));
+    return c;
+}
+
 QString TConverteCliente::MontaSqlInsere() const
 {
     QString MCampoSql = QStringLiteral(
@@ -426,13 +497,17 @@ QString TConverteCliente::AtualizaCliente() const
 
 bool TConverteCliente::ExecutaSql(int Acao)
 {
-    if (Acao == 1)
-        QDestino->setSql(MontaSqlInsere());
-    else if (Acao == 2)
+    if (Acao == 1 && ColunasComando::literais()) {
+        QDestino->setSql(MontaSqlInsere());  // the literal statement, as it always was
+        QDestino->execSql();
+    } else if (Acao == 1) {
+        ColunasInsercao().insere(*QDestino, u" Insert Into Cliente ( ", u") Values ( ", u") ");
+    } else if (Acao == 2) {
         QDestino->setSql(AtualizaCliente());
-    else
+        QDestino->execSql();
+    } else {
         throw AppError(QStringLiteral("Ação de gravação de cliente desconhecida: ") + QString::number(Acao));
-    QDestino->execSql();
+    }
     LimpaVariavel();
     return true;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "conversion/ColunasComando.h"
 #include "conversion/classConversao.h"
 #include <QString>
 
@@ -137,6 +138,8 @@ public:
 
     // Statement texts for the current record; they change nothing.
     QString MontaSqlInsere() const;
+    // The insert bound: the columns and values of MontaSqlInsere's literal statement.
+    ColunasComando ColunasInsercao() const;
     QString AtualizaCliente() const;
     // 1 inserts the record, 2 updates the row with its code; then the record is reset.
     bool ExecutaSql(int Acao);

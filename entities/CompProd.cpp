@@ -28,7 +28,7 @@ void TConverteCompProd::LimpaTabela()
     esvaziaTabela(QStringLiteral("Delete from COMPPROD"), QStringLiteral("Commit;"));
 }
 
-QString TConverteCompProd::MontaSql() const
+ColunasComando TConverteCompProd::ColunasInsercao() const
 {
     ColunasComando c;
     c.texto("compprod.codprod", FCodProd);
@@ -41,12 +41,16 @@ QString TConverteCompProd::MontaSql() const
     c.numero("compprod.precomedio", FPrecoMedio);
     c.numero("compprod.precocusto", FPrecoCusto);
     c.numero("compprod.preconf", FPrecoNF);
-    return c.insercao(u" Insert Into compprod ( ", u") Values ( ", u") ");
+    return c;
+}
+
+QString TConverteCompProd::MontaSql() const
+{
+    return ColunasInsercao().insercao(u" Insert Into compprod ( ", u") Values ( ", u") ");
 }
 
 bool TConverteCompProd::ExecutaSql()
 {
-    QDestino->setSql(MontaSql());
-    QDestino->execSql();
+    ColunasInsercao().insere(*QDestino, u" Insert Into compprod ( ", u") Values ( ", u") ");
     return true;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "conversion/ColunasComando.h"
 #include "conversion/classConversao.h"
 #include <QString>
 
@@ -12,6 +13,7 @@ public:
     void LimpaVariavel();
     void LimpaTabela();  // empties COMPPROD and commits
     QString MontaSql() const;
+    ColunasComando ColunasInsercao() const;  // the insert's columns and values
     bool ExecutaSql();
 
     QString CodProd() const { return FCodProd; }

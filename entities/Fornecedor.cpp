@@ -1,5 +1,6 @@
 #include "entities/Fornecedor.h"
 #include "conversion/ColunasComando.h"
+#include "conversion/Estados.h"
 #include "conversion/TextRules.h"
 #include "common/AppError.h"
 #include "db/TargetQuery.h"
@@ -52,11 +53,11 @@ void TConverteFornece::SetBairro(const QString& Value)
     FBairro = TextRules::left(TextRules::trim(semApostrofos(Value)), 30);
 }
 
-// The mask goes before the cut: a masked CEP such as 30.130-000 is ten characters long and
-// would otherwise lose its last digit.
+// Only the digits, as a customer's CEP; the mask goes before the cut: a masked CEP such as
+// 30.130-000 is ten characters long and would otherwise lose its last digit.
 void TConverteFornece::SetCep(const QString& Value)
 {
-    FCep = TextRules::left(FRemoveCaracter(TextRules::trim(semApostrofos(Value))), 9);
+    FCep = TextRules::left(TiraMascara(semApostrofos(Value)), 9);
 }
 
 void TConverteFornece::SetCodCidade(const QString& Value)
@@ -78,10 +79,14 @@ void TConverteFornece::SetComplemento(const QString& Value)
 }
 
 // Upper-cased over the whole character set, as the customers' state and the city lookup's are,
-// so that a supplier, its city row and the customers agree.
+// so that a supplier, its city row and the customers agree; a state's name written out is its
+// two letters, as for the customers.
 void TConverteFornece::SetEstado(const QString& Value)
 {
-    FEstado = TextRules::upperWin1252(TextRules::left(codigoLimpo(TextRules::noBreakSpacesAtEndsAsBlanks(Value)), 2));
+    const QString sigla = Estados::porExtenso(Value);
+    FEstado = !sigla.isEmpty() ? sigla
+                               : TextRules::upperWin1252(
+                                     TextRules::left(codigoLimpo(TextRules::noBreakSpacesAtEndsAsBlanks(Value)), 2));
 }
 
 void TConverteFornece::SetInscMunicipal(const QString& Value)
@@ -91,9 +96,12 @@ void TConverteFornece::SetInscMunicipal(const QString& Value)
 
 void TConverteFornece::SetPessoa_FJ(const QString& Value) { FPessoa_FJ = TextRules::left(codigoLimpo(Value), 1); }
 
+// Refused when longer than the column, never cut: the first fourteen digits of a mistyped
+// number can be another supplier's valid CNPJ.
 void TConverteFornece::SetCgcCpf(const QString& Value)
 {
-    FCgcCpf = FRemoveCaracter(TextRules::left(TiraMascaraDocumento(semApostrofos(Value)), 14));
+    FCgcCpf = FRemoveCaracter(
+        documentoInteiro(TiraMascaraDocumento(semApostrofos(Value)), 14, QStringLiteral("CPF/CNPJ do fornecedor"), Value));
 }
 
 void TConverteFornece::SetInscEst(const QString& Value)
@@ -183,7 +191,7 @@ void TConverteFornece::LimpaTabela()
     esvaziaTabela(QStringLiteral("Delete from FORNECE"), QStringLiteral("Commit;"));
 }
 
-QString TConverteFornece::MontaSql() const
+ColunasComando TConverteFornece::ColunasInsercao() const
 {
     const std::pair<const char*, const QString*> colunas[] = {
         {"fornece.CodFornec", &FCodFornec},       {"fornece.Nome", &FNome},
@@ -204,12 +212,16 @@ QString TConverteFornece::MontaSql() const
     ColunasComando c;
     for (const auto& [coluna, valor] : colunas)
         c.texto(coluna, *valor);
-    return c.insercao(u"Insert Into fornece (", u") Values (", u") ");
+    return c;
+}
+
+QString TConverteFornece::MontaSql() const
+{
+    return ColunasInsercao().insercao(u"Insert Into fornece (", u") Values (", u") ");
 }
 
 void TConverteFornece::GravaFornecedor()
 {
-    QDestino->setSql(MontaSql());
-    QDestino->execSql();
+    ColunasInsercao().insere(*QDestino, u"Insert Into fornece (", u") Values (", u") ");
     LimpaVariavel();
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "conversion/ColunasComando.h"
 #include "conversion/classConversao.h"
 #include <QString>
 
@@ -75,6 +76,7 @@ public:
     // Empties FORNECE and commits (the transaction restarts with the next statement).
     void LimpaTabela();
     QString MontaSql() const;
+    ColunasComando ColunasInsercao() const;  // the insert's columns and values
     // Inserts the record; on failure the record is kept and the error passed on.
     void GravaFornecedor();
 

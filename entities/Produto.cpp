@@ -109,7 +109,11 @@ void TConverteProduto::SetRefFabricante(const QString& Value)
 // Units and the barcode are codes: blanks around them are no part of them.
 void TConverteProduto::SetUnidEntrada(const QString& Value) { FUnidEntrada = TextRules::left(TextRules::trim(Value), 6); }
 void TConverteProduto::SetUnidSaida(const QString& Value) { FUnidSaida = TextRules::left(TextRules::trim(Value), 6); }
-void TConverteProduto::SetReferencia(const QString& Value) { FReferencia = TextRules::trim(Value); }
+// A no-break space at either end of the barcode is a blank too: kept, it is a code no scanner reads.
+void TConverteProduto::SetReferencia(const QString& Value)
+{
+    FReferencia = TextRules::trim(TextRules::noBreakSpacesAtEndsAsBlanks(Value));
+}
 void TConverteProduto::SetCodFamilia(const QString& Value) { FCodFamilia = TextRules::left(Value, 2); }
 void TConverteProduto::SetCodTipoProduto(const QString& Value) { FCodTipoProduto = TextRules::left(Value, 2); }
 void TConverteProduto::SetDescricaoPreco(const QString& Value) { FDescricaoPreco = TextRules::left(Value, 10); }
@@ -253,7 +257,7 @@ void TConverteProduto::LimpaTabela()
 
 // --- Insert -------------------------------------------------------------------------------
 
-QString TConverteProduto::MontaSql() const
+ColunasComando TConverteProduto::ColunasInsercao() const
 {
     ColunasComando c;
     c.texto("Produto.CODPROD", FCodProd);
@@ -361,13 +365,17 @@ QString TConverteProduto::MontaSql() const
     c.texto("Produto.CFOPFORAUF", FCFOPForaUF);
     c.texto("Produto.CFOPDENTROUF", FCFOPDentroUF);
     c.inteiro("produto.grade", FGRADE);
-    return c.insercao(u" Insert Into Produto ( ", u") Values ( ", u") ");
+    return c;
+}
+
+QString TConverteProduto::MontaSql() const
+{
+    return ColunasInsercao().insercao(u" Insert Into Produto ( ", u") Values ( ", u") ");
 }
 
 bool TConverteProduto::ExecutaSql()
 {
-    QDestino->setSql(MontaSql());
-    QDestino->execSql();
+    ColunasInsercao().insere(*QDestino, u" Insert Into Produto ( ", u") Values ( ", u") ");
     LimpaVariavel();
     return true;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "conversion/ColunasComando.h"
 #include "conversion/classConversao.h"
 #include <QDateTime>
 #include <QString>
@@ -27,6 +28,7 @@ public:
     bool AtualizaProdutoPreco();
     // The texts those statements send for the current record.
     QString MontaSql() const;
+    ColunasComando ColunasInsercao() const;  // the insert's columns and values
     QString MontaSqlAtualizaProduto() const;
     QString MontaSqlAtualizaProdutoPreco() const;
 

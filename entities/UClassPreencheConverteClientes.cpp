@@ -1,4 +1,5 @@
 #include "entities/UClassPreencheConverteClientes.h"
+#include "conversion/DocumentosFiscais.h"
 #include "conversion/ProgressWalk.h"
 #include "conversion/TextRules.h"
 #include "conversion/classConversao.h"
@@ -59,8 +60,10 @@ void TClassPreencheDadosClientes::PreencheConverteClientes(SourceConnection& DbO
             if (telefone != QLatin1String("000000000000"))
                 ConverteClientes.SetFone(telefone);
             ConverteClientes.SetDT_Nascimento(data(q, QStringLiteral("DATA")));
+            // CGC when it holds a number, else CPF: what a masked input field leaves behind
+            // ("  .   .   /    -  ", a lone "-", a no-break space) holds none.
             const QString cgc = q.fieldText(QStringLiteral("CGC"));
-            if (!TextRules::trim(cgc).isEmpty())
+            if (DocumentosFiscais::preenchido(cgc))
                 ConverteClientes.SetCgcCpf(cgc);
             else
                 ConverteClientes.SetCgcCpf(q.fieldText(QStringLiteral("CPF")));
@@ -86,7 +89,7 @@ const ColunasGrupo TClassPreencheDadosClientes::kColunas = {
         {"NOME", "CLIENTE.NOME", 60, CorteColuna::Aparado, '"'},
         {"ENDERECO", "CLIENTE.ENDERECO", 60, CorteColuna::Aparado, '"'},
         {"BAIRRO", "CLIENTE.BAIRRO", 30, CorteColuna::Aparado, '"'},
-        {"ESTADO", "CLIENTE.ESTADO", 2, CorteColuna::Aparado, '"'},
+        {"ESTADO", "CLIENTE.ESTADO", 2, CorteColuna::Estado, '"'},
         {"RESPONSAVEL", "CLIENTE.CONTATO", 50, CorteColuna::Aparado, '"'},
         {"IDENTIDADE", "CLIENTE.CAMPOLIVRE1", 20, CorteColuna::Inteiro, '"'},
         {"ESTADOCIVIL", "CLIENTE.CAMPOLIVRE2", 20, CorteColuna::Inteiro, '"'},

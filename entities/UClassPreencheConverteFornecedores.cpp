@@ -76,7 +76,7 @@ const ColunasGrupo TClassPreencheDadosFornecedores::kColunas = {
         {"EMPRESA", "FORNECE.NOME", 50, CorteColuna::Aparado, '\''},
         {"ENDERECO", "FORNECE.ENDERECO", 50, CorteColuna::Inteiro, '\''},
         {"BAIRRO", "FORNECE.BAIRRO", 30, CorteColuna::Aparado, '\''},
-        {"ESTADO", "FORNECE.ESTADO", 2, CorteColuna::Aparado, '\''},
+        {"ESTADO", "FORNECE.ESTADO", 2, CorteColuna::Estado, '\''},
         {"OBSERVACAO", "FORNECE.OBSERVACAO", 100, CorteColuna::Inteiro, '\''},
         {"PESSOA", "FORNECE.PESSOA_FJ", 1, CorteColuna::Aparado, '\''},
     },

@@ -15,6 +15,7 @@
 #include "common/AppError.h"
 #include "common/Version.h"
 #include "common/VisibleText.h"
+#include "conversion/ColunasComando.h"
 #include "entities/GruposConversao.h"
 #include "db/SourceConnection.h"
 #include "db/SourceQuery.h"
@@ -59,6 +60,7 @@ int ExecucaoLote::executar(std::FILE* out, bool terminal)
         explicit EventosQt(EventPump* p) : proximo(p) {}
         void processEvents() override { QtEventPump::processEvents(); proximo->processEvents(); }
     } eventosQt(&progresso);
+    ColunasComando::setLiterais(m_opcoes.comandosLiterais);
     InstalacaoPlataforma plataforma(&progresso,
                                     m_opcoes.eventosQt ? static_cast<EventPump*>(&eventosQt) : &progresso);
     // A summary named like the target, its marker or a copy would be written over what the

@@ -125,7 +125,7 @@ OpcoesLote OpcoesLote::ler(const QStringList& argumentos)
         QStringLiteral("mapa-referencias")};
     const QStringList semValor = {QStringLiteral("check"),        QStringLiteral("sem-copia"),
                                   QStringLiteral("mantem-parcial"), QStringLiteral("restaura"),
-                                  QStringLiteral("mantem-atual"), QStringLiteral("eventos-qt"),
+                                  QStringLiteral("mantem-atual"), QStringLiteral("eventos-qt"), QStringLiteral("comandos-literais"),
                                   QStringLiteral("sem-reparo"),            QStringLiteral("mantem-copias"),
                                   QStringLiteral("remove-controles"), QStringLiteral("aceita-copia-inspecionada"),
                                   QStringLiteral("help"),         QStringLiteral("h"), QStringLiteral("version")};
@@ -180,6 +180,7 @@ OpcoesLote OpcoesLote::ler(const QStringList& argumentos)
     o.aceitaCopiaInspecionada = chave("aceita-copia-inspecionada");
     o.mantemCopias = chave("mantem-copias");
     o.eventosQt = chave("eventos-qt");
+    o.comandosLiterais = chave("comandos-literais");
     o.origem.repairDoubleEncoding = !chave("sem-reparo");
     o.origem.removeControls = chave("remove-controles");
     o.ajuda = chave("help") || chave("h");

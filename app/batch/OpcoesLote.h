@@ -17,10 +17,12 @@ struct OpcoesLote : OpcoesVerificacao {
     bool ajuda = false;
     bool versao = false;           // --version: prints the version and stops
     QString resumoJson;            // --resumo-json: the summary written as JSON for scripts
-    // For the benchmark: every statement sent to the target goes to this file; and the
-    // window's event processing once per row.
+    // For the benchmark: every statement sent to the target goes to this file; the window's
+    // event processing once per row; the groups' inserts as literal statements (the oracle of
+    // the bound ones) instead of prepared once with bound values.
     QString registroComandos;
     bool eventosQt = false;
+    bool comandosLiterais = false;
 
     // What --check is told of these options.
     OpcoesVerificacao verificacao() const;

@@ -10,7 +10,7 @@ RegistroComandos::RegistroComandos(const QString& arquivo) : m_arquivo(arquivo)
 void RegistroComandos::sent(Kind kind, const QByteArray& sql, const QList<QByteArray>& params)
 {
     QByteArray r;
-    r += kind == Kind::Execute ? 'E' : kind == Kind::Open ? 'O' : 'C';
+    r += kind == Kind::Execute ? 'E' : kind == Kind::Open ? 'O' : kind == Kind::Bound ? 'B' : 'C';
     r += QByteArray::number(sql.size()) + ' ' + sql + ' ' + QByteArray::number(params.size()) + ' ';
     for (const QByteArray& p : params) {
         if (p.isNull())

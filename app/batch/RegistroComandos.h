@@ -4,8 +4,10 @@
 #include <QString>
 
 // Writes every statement sent to the target to a file, one record a statement:
-// kind (E, O or C), the text's length and bytes, the parameter count, and each parameter as
-// "N" (NULL) or its length and bytes. The benchmark replays the file.
+// kind (E, O, C, or B for a statement prepared once and run with bound values), the text's
+// length and bytes, the parameter count, and each parameter as "N" (NULL) or its length and
+// bytes; a bound value's bytes start with its type (t text, i integer, d double written with
+// 17 digits). bench/repete-comandos replays the file.
 class RegistroComandos : public StatementRecorder {
 public:
     explicit RegistroComandos(const QString& arquivo);  // raises AppError when it cannot write

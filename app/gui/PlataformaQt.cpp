@@ -9,6 +9,7 @@
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QLibraryInfo>
+#include <QPushButton>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTextDocument>
@@ -26,6 +27,7 @@ QTranslator& tradutorQt()
 bool g_traducaoInstalada = false;
 
 bool g_semJanela = false;
+std::function<void(QWidget*)> g_abreResumo;
 
 // "&" before the caption's first letter, unless it has its mnemonic already.
 void comMnemonico(QAbstractButton* b)
@@ -123,7 +125,31 @@ void TMensagensQt::withDetails(Kind kind, const QString& text, const QString& de
         escreveSemJanela(tipo, text, details);
         return;
     }
-    criaCaixaComDetalhes(tipo, text, details, QApplication::activeWindow())->exec();
+    QWidget* pai = QApplication::activeWindow();
+    std::unique_ptr<QMessageBox> caixa = criaCaixaComDetalhes(tipo, text, details, pai);
+    // Kept by value: the run that set it may clear it while the box is up.
+    const std::function<void(QWidget*)> abre = g_abreResumo;
+    QAbstractButton* resumo = abre ? acrescentaResumo(*caixa) : nullptr;
+    caixa->exec();
+    if (resumo && caixa->clickedButton() == resumo)
+        abre(pai);
+}
+
+void TMensagensQt::ofereceResumo(std::function<void(QWidget* pai)> abre)
+{
+    g_abreResumo = std::move(abre);
+}
+
+QAbstractButton* TMensagensQt::acrescentaResumo(QMessageBox& caixa)
+{
+    QPushButton* b = caixa.addButton(QStringLiteral("Ver &resumo…"), QMessageBox::AcceptRole);
+    b->setObjectName(QStringLiteral("btnVerResumo"));
+    // OK stays the answer to Enter and Esc.
+    if (QAbstractButton* ok = caixa.button(QMessageBox::Ok)) {
+        caixa.setDefaultButton(qobject_cast<QPushButton*>(ok));
+        caixa.setEscapeButton(ok);
+    }
+    return b;
 }
 
 std::unique_ptr<QMessageBox> TMensagensQt::criaCaixaComDetalhes(QMessageBox::Icon tipo, const QString& text,

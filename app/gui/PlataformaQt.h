@@ -5,8 +5,10 @@
 #include <QSize>
 #include <QMessageBox>
 #include <QString>
+#include <functional>
 #include <memory>
 
+class QAbstractButton;
 class QApplication;
 class QWidget;
 
@@ -36,6 +38,11 @@ public:
     // and a question answers no.
     static void semJanela(bool sim);
     static bool semJanela();
+    // While set, a box with details also offers "Ver resumo…": the box closes and `abre` shows
+    // the run's summary view over the box's parent. The window sets it for its runs.
+    static void ofereceResumo(std::function<void(QWidget* pai)> abre);
+    // The button "Ver resumo…" added to a box; returned so the caller knows it was pressed.
+    static QAbstractButton* acrescentaResumo(QMessageBox& caixa);
 };
 
 // Makes the pictures and the theme of the resource file reachable (the GUI is a static library).

@@ -6,7 +6,9 @@
 #include "app/ListaParametros.h"
 #include "app/ResumoConversao.h"
 #include "app/UClassesConversaoController.h"
+#include "app/verificacao/MapaReferencias.h"
 #include "app/verificacao/VerificacaoPrevia.h"
+#include "db/ReferenceMap.h"
 #include "app/gui/PlataformaQt.h"
 #include "app/gui/TDialogoConfirmacao.h"
 #include "app/gui/TDialogoOrigem.h"
@@ -309,6 +311,11 @@ void TFPrincipal::criaControles()
     btnVerificar = botao(this, "btnVerificar", QStringLiteral("&Verificar"),
                          QStringLiteral(":/imagens/verificar.png"));
     btnVerificar->setToolTip(QStringLiteral("Verifica, sem gravar nada, o que impediria a conversão"));
+    // Left of "Verificar": the choices of a map the check wrote (here or in the runner).
+    btnAbrirMapa = new QPushButton(QStringLiteral("Abrir &mapa…"), this);
+    btnAbrirMapa->setObjectName(QStringLiteral("btnAbrirMapa"));
+    btnAbrirMapa->setAutoDefault(true);
+    btnAbrirMapa->setToolTip(QStringLiteral("Abre um mapa de referências (CSV) cujas escolhas a conversão usará"));
     btnOrigem = new QPushButton(QStringLiteral("…"), this);
     btnOrigem->setObjectName(QStringLiteral("btnOrigem"));
     btnOrigem->setAutoDefault(true);
@@ -325,7 +332,7 @@ void TFPrincipal::criaControles()
     const std::pair<QPushButton*, void (TFPrincipal::*)()> botoes[] = {
         {btnAbrir, &TFPrincipal::btnAbrirClick},         {btnConverter, &TFPrincipal::btnConverterClick},
         {btnSair, &TFPrincipal::btnSairClick},           {btnOrigem, &TFPrincipal::btnOrigemClick},
-        {btnVerificar, &TFPrincipal::btnVerificarClick},
+        {btnVerificar, &TFPrincipal::btnVerificarClick}, {btnAbrirMapa, &TFPrincipal::btnAbrirMapaClick},
     };
     for (const auto& [botao, acao] : botoes)
         connect(botao, &QPushButton::clicked, this, [this, botao, acao] {
@@ -394,6 +401,7 @@ void TFPrincipal::montaLayout()
     auto* linhaBotoes = new QHBoxLayout;
     linhaBotoes->setSpacing(5);
     linhaBotoes->addWidget(lblEtapa, 1);
+    linhaBotoes->addWidget(btnAbrirMapa);
     linhaBotoes->addWidget(btnVerificar);
     linhaBotoes->addWidget(btnConverter);
     linhaBotoes->addWidget(btnSair);
@@ -425,7 +433,7 @@ void TFPrincipal::defineOrdemFoco()
     // Reading order, top to bottom and left to right; the two disabled fields take no focus.
     const QList<QWidget*> ordem = {btnOrigem,       btnAbrir,          chkCLientes,
                                    chkFornecedores, chkProdutos,       chkGruposProdutos,
-                                   chkClassificacaoFiscal, btnVerificar, btnConverter,
+                                   chkClassificacaoFiscal, btnAbrirMapa, btnVerificar, btnConverter,
                                    btnSair,         edtCaminhoBDOrigem, edtCaminhoBDDestino,
                                    pnlCabecalho};
     for (int i = 1; i < ordem.size(); ++i)
@@ -520,6 +528,9 @@ void TFPrincipal::btnAbrirClick()
 
 void TFPrincipal::abreArquivo(const QString& caminho)
 {
+    // Reference choices are codes of the file they were made for: another file starts without them.
+    if (caminho != edtCaminhoBDDestino->text())
+        mapaReferencias.reset();
     edtCaminhoBDDestino->setText(caminho);
     ibdQuelvar.setDatabaseName(caminho);
     verificaConversaoInterrompida(caminho);
@@ -600,6 +611,7 @@ void TFPrincipal::DesabilitaBotoes()
     gbxTabelasConverter->setEnabled(false);
     btnVerificar->setEnabled(false);
     btnOrigem->setEnabled(false);
+    btnAbrirMapa->setEnabled(false);
 }
 
 void TFPrincipal::HabilitaBotoes()
@@ -610,6 +622,7 @@ void TFPrincipal::HabilitaBotoes()
     gbxTabelasConverter->setEnabled(true);
     btnVerificar->setEnabled(true);
     btnOrigem->setEnabled(true);
+    btnAbrirMapa->setEnabled(true);
 }
 
 void TFPrincipal::pIniciaListaParametros(ListaParametros& lista)
@@ -693,6 +706,26 @@ void TFPrincipal::btnConverterClick()
         QLabel* etapa;
         ~LimpaEtapa() { etapa->clear(); }
     } limpaEtapa{lblEtapa};
+    // The operator's reference choices: every code they name must be a row of this target
+    // before anything is written; the lookups then answer those spellings.
+    ReferenceMap consultas;
+    struct SoltaMapa {
+        TargetDatabase& db;
+        ~SoltaMapa() { db.setReferenceMap(nullptr); }
+    } soltaMapa{ibdQuelvar};
+    if (mapaReferencias) {
+        QStringList recusas;
+        if (const QString r = mapaReferencias->recusa(); !r.isEmpty())
+            recusas.append(r);
+        else
+            recusas = mapaReferencias->confere(ibdQuelvar);
+        if (!recusas.isEmpty()) {
+            Platform::messages().error(recusas.join(QChar(13)));
+            return;
+        }
+        consultas = mapaReferencias->paraConsultas();
+        ibdQuelvar.setReferenceMap(&consultas);
+    }
     ibdQuelvar.zeraInsercoes();
     QElapsedTimer relogio;
     relogio.start();
@@ -708,6 +741,7 @@ void TFPrincipal::btnConverterClick()
             resumo.leDeVolta(ibdQuelvar, scoBdOrigem, rede->desfecho() == Desfecho::Confirmada,
                              rede->desfecho() == Desfecho::Interrompida);
         m_detalhes = detalhesDaExecucao(resumo, *rede, segundos, rede->copiasRemovidas());
+        m_resumo = {resumo, rede->copia(), rede->restaurado(), segundos, rede->copiasRemovidas(), m_detalhes};
         // The net is done with the file: let go before the box, which may stay up a long while.
         try {
             posse.devolve();
@@ -718,6 +752,12 @@ void TFPrincipal::btnConverterClick()
     };
     TConversaoProtegida protegida(*controlador, opcoes);
     rede = &protegida;
+    // The closing box offers the summary view of this run, and of no other.
+    m_resumo = {};
+    TMensagensQt::ofereceResumo([this](QWidget* pai) { abreResumo(pai); });
+    struct RetiraResumo {
+        ~RetiraResumo() { TMensagensQt::ofereceResumo({}); }
+    } retiraResumo;
     protegida.FEfetuaConversao(MParams, scoBdOrigem, ibdQuelvar, ibtTransacaoQuelvar, *Barra, *lblInfo);
     // A signal to stop the program came during the run: the run was undone, now the program
     // ends. So does a close asked for during the run.
@@ -742,6 +782,15 @@ QString TFPrincipal::detalhesDaExecucao(const ResumoConversao& resumo, const TCo
     if (!protegida.copiasMantidas().isEmpty())
         t.append(QStringLiteral("cópias mantidas: ") + protegida.copiasMantidas().join(QStringLiteral(", ")));
     return t.join(QLatin1Char('\n'));
+}
+
+void TFPrincipal::abreResumo(QWidget* pai)
+{
+    TDialogoResumo dialogo(m_resumo, pai ? pai : this);
+    if (mostraResumo)
+        mostraResumo(dialogo);
+    else
+        dialogo.exec();
 }
 
 bool TFPrincipal::confirmaExecucao(const QStringList& chaves)
@@ -853,14 +902,34 @@ void TFPrincipal::btnVerificarClick()
     if (!m_fechaAoTerminar) {
         TDialogoVerificacao dialogo(verificacao.achados(), this);
         dialogo.destino = opcoes.destino;
+        dialogo.escolheMapa = escolheMapa;
+        // The page starts from the choices of a map opened before, and is what "Converter" takes.
+        auto mapa = std::make_shared<MapaReferencias>();
+        dialogo.mostraReferencias(verificacao.referencias(), mapa, mapaReferencias.get());
         if (mostraVerificacao)
             mostraVerificacao(dialogo);
         else
             dialogo.exec();
+        mapaReferencias = mapa->linhas().empty() ? nullptr : mapa;
     }
     // A close asked for while the check or its table kept the window busy (also a window
     // destroyed from outside) is served now.
     fechaSePedido();
+}
+
+void TFPrincipal::btnAbrirMapaClick()
+{
+    const QString arquivo =
+        escolheMapa ? escolheMapa(this, false) : TDialogoVerificacao::escolheMapaPorDialogo(this, false);
+    if (arquivo.isEmpty())
+        return;
+    // A file refused whole (its line and reason in the error box) leaves the choices in use.
+    auto mapa = std::make_shared<MapaReferencias>(MapaReferencias::le(arquivo));
+    mapaReferencias = mapa;
+    Platform::messages().information(QStringLiteral("Mapa de referências %1 aberto: %2 grafia(s) enviada(s) a "
+                                                    "linhas existentes; \"Converter\" usa estas escolhas.")
+                                         .arg(arquivo)
+                                         .arg(mapa->quantasUsar()));
 }
 
 void TFPrincipal::btnSairClick()

@@ -1,4 +1,5 @@
 #pragma once
+#include "app/gui/TDialogoResumo.h"
 #include "db/SourceConnection.h"
 #include "db/TargetDatabase.h"
 #include "db/TargetTransaction.h"
@@ -16,6 +17,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class ListaParametros;
+class MapaReferencias;
 class TBarraProgresso;
 class TClassesConversaoController;
 class TConversaoProtegida;
@@ -61,6 +63,7 @@ public:
     QPushButton* btnVerificar;
     QLabel* lblOrigem;  // names the source field
     QLabel* lblEtapa;   // during a run: which group of how many
+    QPushButton* btnAbrirMapa;  // a map of reference choices for "Converter", without a check
 
     // Handlers of the three buttons; errors they raise reach the operator as error boxes
     // through the buttons' click connections.
@@ -69,6 +72,7 @@ public:
     void btnSairClick();
     void btnOrigemClick();
     void btnVerificarClick();
+    void btnAbrirMapaClick();
 
     bool VerificaCaminhoBDVazio();  // true: the path is empty (warning shown)
     bool VerificaConexaoBD();       // true: the target connection is not usable (warning shown)
@@ -102,6 +106,10 @@ public:
     bool pedeOrigem(const QString& motivo);
     // The detailed text of the last run's final box: what the run did, group by group.
     const QString& detalhesUltimaExecucao() const { return m_detalhes; }
+    // The last run's account as the summary view shows it.
+    const TDialogoResumo::Dados& resumoUltimaExecucao() const { return m_resumo; }
+    // The summary view of the last run, over the given window ("Ver resumo…" of the closing box).
+    void abreResumo(QWidget* pai);
     static QString detalhesDaExecucao(const ResumoConversao& resumo, const TConversaoProtegida& protegida,
                                       double segundos, const QStringList& copiasRemovidas);
     static const QString& textoPerguntaInterromper();
@@ -118,6 +126,14 @@ public:
     std::function<void(TDialogoVerificacao&)> mostraVerificacao;
     // Asks before every run (its exec() unless replaced: tests answer for the operator).
     std::function<int(TDialogoConfirmacao&)> confirmaConversao;
+    // Chooses a map file to read (salvar false) or write; the file dialog unless replaced. The
+    // check's dialog takes it too.
+    std::function<QString(QWidget* pai, bool salvar)> escolheMapa;
+    // The reference choices "Converter" takes: the check's page of them, or a map opened with
+    // "Abrir mapa…"; none until then (the run creates every reference it does not find).
+    std::shared_ptr<MapaReferencias> mapaReferencias;
+    // Shows the run's summary view (exec() unless replaced).
+    std::function<void(TDialogoResumo&)> mostraResumo;
 
     static std::unique_ptr<QFileDialog> criaDialogoAbrir(QWidget* pai, const QString& pasta);
     static QString escolheArquivoPorDialogo(QWidget* pai, const QString& pasta);
@@ -169,4 +185,5 @@ private:
     bool m_destruindo = false;  // the window's own end: its native window goes with it
     std::unique_ptr<QAbstractNativeEventFilter> m_destruicaoNativa;
     QString m_detalhes;
+    TDialogoResumo::Dados m_resumo;
 };

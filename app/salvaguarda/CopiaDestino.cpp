@@ -1,4 +1,5 @@
 #include "app/salvaguarda/CopiaDestino.h"
+#include "app/salvaguarda/PosseDestino.h"
 #include "common/AppError.h"
 #include "app/salvaguarda/FichaSalvaguarda.h"
 #include "db/DatabaseFile.h"
@@ -55,8 +56,11 @@ int abreTravado(const QString& caminho, int modo, int tentativas = 1)
             continue;
         }
         ::close(fd);
-        if (e == EWOULDBLOCK)
-            throw AppError(QStringLiteral("O arquivo %1 está em uso por outro programa.").arg(caminho));
+        if (e == EWOULDBLOCK) {
+            if (std::optional<AppError> servidor = PosseDestino::seguroPeloServidor(caminho))
+                throw *servidor;
+            throw AppError(QStringLiteral("O arquivo %1 está em uso por outro programa.").arg(caminho), TipoFalha::emUso);
+        }
         errno = e;
         throw AppError(QStringLiteral("Não foi possível travar %1: %2").arg(caminho, erroSistema()));
     }

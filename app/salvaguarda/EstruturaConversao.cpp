@@ -1,5 +1,6 @@
 #include "app/salvaguarda/EstruturaConversao.h"
 #include "conversion/classConversao.h"
+#include "conversion/Estados.h"
 #include "conversion/TextRules.h"
 #include "entities/GruposConversao.h"
 #include "common/AppError.h"
@@ -63,6 +64,8 @@ int EstruturaConversao::medida(const Corte& c, const QString& v)
     QString t = TextRules::noBreakSpacesAtEndsAsBlanks(v);
     if (c.aspas)
         t.remove(QLatin1Char(c.aspas));
+    if (c.medida == Corte::Estado && !Estados::porExtenso(t).isEmpty())
+        return 2;
     if (c.medida != Corte::Inteiro)
         return static_cast<int>(TextRules::trim(t).size());
     qsizetype n = t.size();

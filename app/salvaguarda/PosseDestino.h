@@ -1,5 +1,8 @@
 #pragma once
+#include "common/TipoFalha.h"
+#include "common/AppError.h"
 #include <QString>
+#include <optional>
 
 class TargetDatabase;
 class TargetTransaction;
@@ -27,8 +30,11 @@ public:
     // done, raises an AppError that says the side, what is wrong and what to do, in plain
     // words before the engine's own text. The window and the runner say the same.
     static void conecta(TargetDatabase& banco, TargetTransaction& transacao);
-    // What the operator can do about a refusal whose sentence is given (empty when nothing fits).
-    static QString conselho(const QString& motivo);
+    // When the file is a local one held by the Firebird server of this machine (the lock's
+    // owner says so), the refusal that names the server and the three ways out; else nothing.
+    static std::optional<AppError> seguroPeloServidor(const QString& caminho);
+    // What the operator can do about a refusal of this kind (empty when nothing fits).
+    static QString conselho(TipoFalha tipo);
 
 private:
     TargetDatabase& m_banco;

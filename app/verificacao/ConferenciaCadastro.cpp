@@ -1,8 +1,10 @@
 #include "app/verificacao/ConferenciaCadastro.h"
 #include "app/verificacao/TiposAchado.h"
 #include "conversion/DocumentosFiscais.h"
+#include "conversion/Estados.h"
 #include "conversion/ProgressWalk.h"
 #include "conversion/TextRules.h"
+#include <algorithm>
 
 namespace {
 constexpr quint64 kOutra = quint64(1) << 63;     // the key is in m_outras
@@ -41,9 +43,9 @@ std::vector<ConferenciaCadastro::Nota> ConferenciaCadastro::confere(const std::f
     std::vector<Nota> notas;
     switch (m_grupo) {
     case Grupo::Clientes: {
-        // The number the run stores: CGC when it holds anything, else CPF.
+        // The number the run stores: CGC when it holds a letter or a digit, else CPF.
         const QString cgc = campo(QStringLiteral("CGC"));
-        if (!TextRules::trim(cgc).isEmpty())
+        if (DocumentosFiscais::preenchido(cgc))
             documento(QStringLiteral("CGC"), cgc, controle, notas);
         else
             documento(QStringLiteral("CPF"), campo(QStringLiteral("CPF")), controle, notas);
@@ -57,7 +59,7 @@ std::vector<ConferenciaCadastro::Nota> ConferenciaCadastro::confere(const std::f
         cep(campo(QStringLiteral("CEP")), notas);
         break;
     case Grupo::Produtos:
-        codigoBarras(campo(QStringLiteral("CODIGOBARRA")), notas);
+        codigoBarras(campo(QStringLiteral("CODIGOBARRA")), controle, notas);
         break;
     case Grupo::Outro:
         break;
@@ -98,7 +100,12 @@ void ConferenciaCadastro::documento(const QString& coluna, const QString& valor,
     // The same number on two rows of the group: each row is named, the first once.
     const QString numero = DocumentosFiscais::semMascara(valor);
     const QString nome = d == D::Cpf || d == D::CpfDigitos ? QStringLiteral("CPF") : QStringLiteral("CNPJ");
-    const QString tipo = TiposAchado::texto(TiposAchado::DocumentoRepetido).arg(m_linhas);
+    repetido(coluna, valor, numero, nome, TiposAchado::texto(TiposAchado::DocumentoRepetido).arg(m_linhas), controle, notas);
+}
+
+void ConferenciaCadastro::repetido(const QString& coluna, const QString& valor, const QString& numero, const QString& nome,
+                                   const QString& tipo, const QString& controle, std::vector<Nota>& notas)
+{
     const quint64 chave = hash(numero);
     const auto it = m_vistos.find(chave);
     if (it == m_vistos.end()) {
@@ -112,11 +119,21 @@ void ConferenciaCadastro::documento(const QString& coluna, const QString& valor,
                          QStringLiteral("%1 %2 repetido: também no CONTROLE %3").arg(nome, numero, ProgressWalk::chaveLegivel(controle)),
                          tipo, true, primeiro});
     }
-    nota(QStringLiteral("%1 %2 repetido: é o mesmo do CONTROLE %3").arg(nome, numero, ProgressWalk::chaveLegivel(primeiro)), tipo);
+    notas.push_back({coluna, valor,
+                     QStringLiteral("%1 %2 repetido: é o mesmo do CONTROLE %3").arg(nome, numero, ProgressWalk::chaveLegivel(primeiro)),
+                     tipo, false, QString()});
 }
 
 void ConferenciaCadastro::estado(const QString& valor, std::vector<Nota>& notas) const
 {
+    // A state's name written out: the run stores its two letters, and says so here.
+    const QString sigla = Estados::porExtenso(valor);
+    if (!sigla.isEmpty()) {
+        notas.push_back({QStringLiteral("ESTADO"), valor,
+                         QStringLiteral("nome de estado por extenso: será gravado como a sigla '%1'").arg(sigla),
+                         TiposAchado::texto(TiposAchado::EstadoPorExtenso), false, QString()});
+        return;
+    }
     const QString uf = TextRules::upperWin1252(aparado(valor));
     if (uf.isEmpty() || DocumentosFiscais::ufValida(uf))
         return;
@@ -128,18 +145,29 @@ void ConferenciaCadastro::cep(const QString& valor, std::vector<Nota>& notas) co
 {
     if (aparado(valor).isEmpty() || DocumentosFiscais::cepValido(valor))
         return;
-    notas.push_back({QStringLiteral("CEP"), valor, QStringLiteral("CEP sem os seus 8 dígitos"),
-                     TiposAchado::texto(TiposAchado::CepInvalido), false, QString()});
+    if (DocumentosFiscais::digitosCep(valor) == QLatin1String("00000000"))
+        notas.push_back({QStringLiteral("CEP"), valor, QStringLiteral("CEP 00000000: não é o CEP de lugar nenhum"),
+                         TiposAchado::texto(TiposAchado::CepZerado), false, QString()});
+    else
+        notas.push_back({QStringLiteral("CEP"), valor, QStringLiteral("CEP sem os seus 8 dígitos"),
+                         TiposAchado::texto(TiposAchado::CepInvalido), false, QString()});
 }
 
-void ConferenciaCadastro::codigoBarras(const QString& valor, std::vector<Nota>& notas) const
+void ConferenciaCadastro::codigoBarras(const QString& valor, const QString& controle, std::vector<Nota>& notas)
 {
-    if (DocumentosFiscais::codigoBarras(valor) != DocumentosFiscais::CodigoBarras::Digito)
+    if (DocumentosFiscais::codigoBarras(valor) == DocumentosFiscais::CodigoBarras::Digito)
+        notas.push_back({QStringLiteral("CODIGOBARRA"), valor,
+                         QStringLiteral("código de barras (EAN/GTIN de %1 dígitos) com dígito verificador errado")
+                             .arg(valor.trimmed().size()),
+                         TiposAchado::texto(TiposAchado::CodigoBarras), false, QString()});
+    // The same code on two products: a scanner finds one of them. Compared as the run stores
+    // it; a code of no digit or of one repeated digit ("0", "SEM GTIN") is a placeholder.
+    const QString codigo = TextRules::trim(TextRules::noBreakSpacesAtEndsAsBlanks(valor));
+    if (codigo.isEmpty() || DocumentosFiscais::repetido(codigo) ||
+        std::none_of(codigo.begin(), codigo.end(), [](QChar c) { return c.unicode() >= '0' && c.unicode() <= '9'; }))
         return;
-    notas.push_back({QStringLiteral("CODIGOBARRA"), valor,
-                     QStringLiteral("código de barras (EAN/GTIN de %1 dígitos) com dígito verificador errado")
-                         .arg(valor.trimmed().size()),
-                     TiposAchado::texto(TiposAchado::CodigoBarras), false, QString()});
+    repetido(QStringLiteral("CODIGOBARRA"), valor, codigo, QStringLiteral("código de barras"),
+             TiposAchado::texto(TiposAchado::CodigoBarrasRepetido), controle, notas);
 }
 
 quint64 ConferenciaCadastro::guardaControle(const QString& controle)

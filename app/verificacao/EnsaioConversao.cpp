@@ -6,6 +6,7 @@
 #include "app/verificacao/ColetaAchados.h"
 #include "app/verificacao/ReferenciasNovas.h"
 #include "common/AppError.h"
+#include "common/VisibleText.h"
 #include "conversion/ColetorEnsaio.h"
 #include "conversion/ProgressWalk.h"
 #include "db/SourceConnection.h"
@@ -16,7 +17,6 @@
 #include "platform/InstalacaoPlataforma.h"
 #include "platform/Platform.h"
 #include "platform/ProgressLabel.h"
-#include <QRegularExpression>
 #include <algorithm>
 #include <map>
 
@@ -84,16 +84,20 @@ std::pair<QString, QString> origemDaLinha(const QString& s)
     return espaco < 0 ? std::pair<QString, QString>{s, QString()} : std::pair<QString, QString>{s.left(espaco), s.mid(espaco + 1)};
 }
 
-// The kind of a row's failure: its message with the values it quotes left out.
-QString tipoDaFalha(const QString& mensagem)
+// The kind of a row's failure: its message with the value it names left out. The value travels
+// with the failure as data (its facts), so it is taken out as it was shown, never found again
+// in the text by a pattern.
+QString tipoDaFalha(const QString& mensagem, const AppError::Fatos& fatos)
 {
-    static const QRegularExpression simples(QStringLiteral("'[^']*'"));
-    static const QRegularExpression duplas(QStringLiteral("\"[^\"]*\""));
-    static const QRegularExpression valor(QStringLiteral("valor [^)]*\\)"));
     QString t = mensagem;
-    t.replace(duplas, QStringLiteral("\"…\""));
-    t.replace(simples, QStringLiteral("'…'"));
-    t.replace(valor, QStringLiteral("valor …)"));
+    for (const QString& x : {fatos.valor.left(200), fatos.valor, fatos.controle}) {
+        if (x.isEmpty())
+            continue;
+        const QString mostrado = VisibleText::escape(x, VisibleText::Kind::Value);
+        for (const QChar aspa : {QLatin1Char('"'), QLatin1Char('\'')})
+            t.replace(aspa + mostrado + aspa, aspa + QStringLiteral("…") + aspa);
+        t.replace(QStringLiteral("valor ") + mostrado + QLatin1Char(')'), QStringLiteral("valor …)"));
+    }
     return t.simplified();
 }
 }  // namespace
@@ -152,6 +156,19 @@ void EnsaioConversao::preparaCopia(TargetDatabase& db, const QStringList& tabela
         executa(db, QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TYPE %3(%4)")
                         .arg(c.table, c.column, c.fixed ? QStringLiteral("CHAR") : QStringLiteral("VARCHAR"))
                         .arg(std::min(2000, c.length * 3 + 60)));
+    // Each dropped key becomes a plain index on its columns, so that the codes two source keys
+    // share are found by looking each row's code up (codigosRepetidos), not by sorting every row
+    // converted: the trial's memory stays what it is whatever the number of source rows.
+    // A key the engine cannot index once widened (its key size) keeps the sort.
+    for (size_t i = 0; i < chaves.size(); ++i) {
+        try {
+            executa(db, QStringLiteral("CREATE INDEX OSTREVO_CHAVE_%1 ON %2 (%3)")
+                            .arg(i)
+                            .arg(chaves[i].table, chaves[i].columns.join(QStringLiteral(", "))));
+        } catch (const AppError&) {
+            m_semIndice.insert(chaves[i].name);
+        }
+    }
     // Every row written keeps the source row it came from.
     for (int i = 0; i < tabelas.size(); ++i) {
         executa(db, QStringLiteral("ALTER TABLE %1 ADD OSTREVO_ORIGEM VARCHAR(250)").arg(tabelas[i]));
@@ -194,7 +211,7 @@ void EnsaioConversao::converte(TargetDatabase& db)
         a.problema = QString(f.mensagem).replace(QChar(13), QLatin1Char(' '));
         // The terminal groups a row's failures by table: the field is one of its details.
         a.onde = a.lado + QLatin1Char(' ') + a.tabela;
-        a.tipo = TiposAchado::texto(TiposAchado::FalhaDeLinha).arg(tipoDaFalha(a.problema));
+        a.tipo = TiposAchado::texto(TiposAchado::FalhaDeLinha).arg(tipoDaFalha(a.problema, f.fatos));
         m_achados.acrescenta(std::move(a));
     }
     for (const QString& e : tela.erros)
@@ -242,19 +259,36 @@ void EnsaioConversao::codigosRepetidos(TargetDatabase& db, const std::vector<Tar
             iguais.append(QStringLiteral("A.%1 = D.%1").arg(c));
             selecao.append(QStringLiteral("A.") + c);
         }
-        std::map<QString, std::vector<std::pair<QString, QString>>> porCodigo;  // code -> (source table, key)
-        for (const QStringList& r : TargetQuery::allRows(db, QStringLiteral(
-                 "SELECT %1, A.OSTREVO_ORIGEM FROM %2 A JOIN (SELECT %3 FROM %2 GROUP BY %3 HAVING COUNT(*) > 1) D "
-                 "ON %4 ORDER BY %1, A.OSTREVO_ORIGEM")
-                 .arg(selecao.join(QStringLiteral(", ")), tabela, cols.join(QStringLiteral(", ")),
-                      iguais.join(QStringLiteral(" AND "))),
-                 false)) {
-            QStringList codigo;
-            for (int i = 0; i < cols.size(); ++i)
-                codigo.append(r[i].trimmed());
-            porCodigo[codigo.join(QLatin1Char('/'))].push_back(origemDaLinha(r.last()));
+        // Only the rows whose code another row has, each found through the key's index (made by
+        // preparaCopia) and read one at a time: what is held is the repeated codes alone.
+        std::map<QString, std::vector<QString>> porCodigo;  // code -> "TABLE key" of each row
+        TargetTransaction tr(&db);
+        {
+            TargetQuery q(db, tr);
+            if (m_semIndice.count(k.name))
+                q.setSql(QStringLiteral("SELECT %1, A.OSTREVO_ORIGEM FROM %2 A JOIN (SELECT %3 FROM %2 GROUP BY %3 "
+                                        "HAVING COUNT(*) > 1) D ON %4")
+                             .arg(selecao.join(QStringLiteral(", ")), tabela, cols.join(QStringLiteral(", ")),
+                                  iguais.join(QStringLiteral(" AND "))));
+            else
+                q.setSql(QStringLiteral("SELECT %1, A.OSTREVO_ORIGEM FROM %2 A WHERE EXISTS (SELECT 1 FROM %2 D WHERE %3 "
+                                        "AND D.RDB$DB_KEY <> A.RDB$DB_KEY)")
+                             .arg(selecao.join(QStringLiteral(", ")), tabela, iguais.join(QStringLiteral(" AND "))));
+            q.open();
+            for (; !q.eof(); q.next()) {
+                QStringList codigo;
+                for (int i = 0; i < cols.size(); ++i)
+                    codigo.append(q.fieldAt(i).asString().trimmed());
+                porCodigo[codigo.join(QLatin1Char('/'))].push_back(q.fieldAt(static_cast<int>(cols.size())).asString());
+            }
         }
-        for (const auto& [codigo, origens] : porCodigo) {
+        tr.commit();
+        for (auto& [codigo, linhas] : porCodigo) {
+            // In the order of their source rows' names, as a sort by the engine gave them.
+            std::sort(linhas.begin(), linhas.end());
+            std::vector<std::pair<QString, QString>> origens;
+            for (const QString& l : linhas)
+                origens.push_back(origemDaLinha(l));
             QStringList nomes;
             for (const auto& o : origens)
                 nomes.append(o.first.isEmpty() ? QStringLiteral("(linha que já estava no destino)")

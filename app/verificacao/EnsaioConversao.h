@@ -4,6 +4,7 @@
 #include "db/TargetCatalog.h"
 #include <QString>
 #include <functional>
+#include <set>
 #include <vector>
 
 class ColetaAchados;
@@ -13,7 +14,8 @@ class TargetDatabase;
 // would stop the trial at the first problem (keys, foreign keys, indices, column widths) and
 // learns the source row of every row written; the program's own conversion runs on it; then
 // the values that outgrew their columns, the codes distinct source keys share and the reference
-// rows its lookups created are read back, each named by the source row it came from.
+// rows its lookups created are read back, each named by the source row it came from, row by row:
+// what it holds is what it found, not what it read.
 class EnsaioConversao {
 public:
     // Told of each row with the gauge's position and maximum.
@@ -36,4 +38,6 @@ private:
     ColetaAchados& m_achados;
     const Progresso& m_progresso;
     std::vector<ReferenciasNovas::Nova>* m_referencias = nullptr;
+    // The keys preparaCopia could not index (codigosRepetidos sorts their rows instead).
+    std::set<QString> m_semIndice;
 };

@@ -2,6 +2,7 @@
 #include "app/verificacao/TiposAchado.h"
 #include "app/salvaguarda/EstruturaConversao.h"
 #include "conversion/DocumentosFiscais.h"
+#include "conversion/Estados.h"
 #include "conversion/ProgressWalk.h"
 #include "db/TargetDatabase.h"
 #include "db/TargetQuery.h"
@@ -46,16 +47,6 @@ const Uso kUsos[] = {
     {"FORNECEDORES", "FORNECE", "CODCIDADE", "CIDADES"},
     {"PRODUTOS", "PRODUTO", "CODFABRIC", "CADFABR"},
     {"PRODUTOS", "PRODUTO", "CODCLASFIS", "CLASFISC"},
-};
-
-// The states written out, as chaveNome leaves them.
-const std::pair<const char*, const char*> kNomesEstados[] = {
-    {"ACRE", "AC"}, {"ALAGOAS", "AL"}, {"AMAZONAS", "AM"}, {"AMAPA", "AP"}, {"BAHIA", "BA"}, {"CEARA", "CE"},
-    {"DISTRITOFEDERAL", "DF"}, {"ESPIRITOSANTO", "ES"}, {"GOIAS", "GO"}, {"MARANHAO", "MA"}, {"MINASGERAIS", "MG"},
-    {"MATOGROSSODOSUL", "MS"}, {"MATOGROSSO", "MT"}, {"PARA", "PA"}, {"PARAIBA", "PB"}, {"PERNAMBUCO", "PE"},
-    {"PIAUI", "PI"}, {"PARANA", "PR"}, {"RIODEJANEIRO", "RJ"}, {"RIOGRANDEDONORTE", "RN"}, {"RONDONIA", "RO"},
-    {"RORAIMA", "RR"}, {"RIOGRANDEDOSUL", "RS"}, {"SANTACATARINA", "SC"}, {"SERGIPE", "SE"}, {"SAOPAULO", "SP"},
-    {"TOCANTINS", "TO"},
 };
 
 // The words of a name once accents, letter case, apostrophes, blanks and hyphens are set aside.
@@ -115,19 +106,7 @@ QString ReferenciasNovas::chaveCidade(const QString& cidade, QString* uf)
     return p.join(QString());
 }
 
-QString ReferenciasNovas::uf(const QString& estado)
-{
-    QString letras;
-    for (const QChar c : chaveNome(estado))
-        if (c.unicode() >= 'A' && c.unicode() <= 'Z')
-            letras += c;
-    if (DocumentosFiscais::ufValida(letras))
-        return letras;
-    for (const auto& [nome, sigla] : kNomesEstados)
-        if (letras == QLatin1String(nome))
-            return QString::fromLatin1(sigla);
-    return QString();
-}
+QString ReferenciasNovas::uf(const QString& estado) { return Estados::sigla(estado); }
 
 ReferenciasNovas::ReferenciasNovas(TargetDatabase& db, const QStringList& grupos) : m_grupos(grupos)
 {

@@ -54,7 +54,8 @@ public:
     // receives (empty when there is none).
     static QString chaveCidade(const QString& cidade, QString* uf);
     // A state as its two letters: the letters themselves, or a state's name written out
-    // ("São Paulo"); empty for a blank and for anything else.
+    // ("São Paulo"); empty for a blank and for anything else. The converters' own rule
+    // (Estados::sigla), so that the check compares cities as a run files them.
     static QString uf(const QString& estado);
 
 private:

@@ -28,8 +28,11 @@ public:
         DocumentoForma,
         DocumentoRepetido,  // %1 the group's rows ("clientes")
         EstadoInvalido,
+        EstadoPorExtenso,
         CepInvalido,
+        CepZerado,
         CodigoBarras,
+        CodigoBarrasRepetido,
         FalhaDeLinha,       // %1 the failure's message without its values
         MaiorQueColuna,     // %1 the column's width
         CodigoRepetido,

@@ -63,7 +63,7 @@ TEST_F(DataReport, EachCityARunWillCreateIsNamedWithItsRowsAndTheExistingRowItRe
         {"1", QStringLiteral("São Paulo"), "sp", nullptr},  // found: the lookup upper-cases
         {"2", QStringLiteral("SAO PAULO"), "SP", "que já existe 'SÃO PAULO' (SP), código 00001"},
         {"3", QStringLiteral("SÃO PAULO"), "", "que já existe 'SÃO PAULO' (SP), código 00001"},
-        {"4", QStringLiteral("SÃO PAULO"), "São Paulo", "que já existe 'SÃO PAULO' (SP), código 00001"},
+        {"4", QStringLiteral("SÃO PAULO"), "São Paulo", nullptr},  // the state written out is SP: found
         {"5", QStringLiteral("SANTA BÁRBARA D’OESTE"), "SP", "que já existe 'SANTA BÁRBARA D'OESTE' (SP), código 00002"},
         {"6", QStringLiteral("Santa Bárbara d´Oeste"), "SP", "que já existe 'SANTA BÁRBARA D'OESTE' (SP), código 00002"},
         {"7", QStringLiteral("EMBU GUAÇU"), "SP", "que já existe 'EMBU-GUAÇU' (SP), código 00003"},

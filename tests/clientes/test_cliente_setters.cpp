@@ -69,7 +69,7 @@ TEST_F(CustomerSetters, CodesAreCleanedBeforeTheZeroPadding)
     });
 }
 
-TEST_F(CustomerSetters, CodeWiderThanItsWidthFailsAndKeepsThePreviousValue)
+TEST_F(CustomerSetters, CodeOrDocumentWiderThanItsWidthFailsAndKeepsThePreviousValue)
 {
     struct Longo {
         Setter set;
@@ -77,6 +77,11 @@ TEST_F(CustomerSetters, CodeWiderThanItsWidthFailsAndKeepsThePreviousValue)
         QString anterior, entrada, mensagem;
     };
     const std::vector<Longo> casos = {
+        // A CPF or CNPJ is refused rather than cut (its first 18 digits may be another's number).
+        {&C::SetCgcCpf, &C::CgcCpf, "52998224725", "11.222.333/0001-81.12345",
+         "CPF/CNPJ do cliente '1122233300018112345' (na origem: '11.222.333/0001-81.12345') tem mais de 18 caracteres."},
+        {&C::SetCgcCpf, &C::CgcCpf, "52998224725", "1234567890\"123456789",
+         "CPF/CNPJ do cliente '1234567890123456789' (na origem: '1234567890\"123456789') tem mais de 18 caracteres."},
         {&C::SetCodCliente, &C::CodCliente, "123", "123456789",
          "Código do cliente '123456789' tem mais de 8 caracteres."},
         // Nine digits once the mask is gone: cutting would lose the last one.
@@ -166,7 +171,19 @@ TEST_F(CustomerSetters, StatesLettersAndFlags)
 {
     confere({
         {"estado", &C::SetEstado, &C::Estado, "mg", "MG"},
-        {"estado por extenso", &C::SetEstado, &C::Estado, "Minas", "MI"},
+        {"estado abreviado não é nome", &C::SetEstado, &C::Estado, "Minas", "MI"},
+        // A state's name written out is its two letters; its first two were stored ("PA" is
+        // Pará, "MI" no state, "SÃ" neither).
+        {"estado por extenso", &C::SetEstado, &C::Estado, "Paraná", "PR"},
+        {"estado por extenso em maiúsculas", &C::SetEstado, &C::Estado, "MINAS GERAIS", "MG"},
+        {"estado por extenso sem acento", &C::SetEstado, &C::Estado, "Sao Paulo", "SP"},
+        {"estado por extenso com aspas", &C::SetEstado, &C::Estado, "\"Goiás\"", "GO"},
+        {"estado do", &C::SetEstado, &C::Estado, "Estado do Espírito Santo", "ES"},
+        {"estado de", &C::SetEstado, &C::Estado, "ESTADO DE SÃO PAULO\u00A0", "SP"},
+        {"pará é PA", &C::SetEstado, &C::Estado, "pará", "PA"},
+        {"nome de entrega", &C::SetEstadoEntr, &C::EstadoEntr, " rio grande do norte", "RN"},
+        {"nome de cobrança", &C::SetEstadoCob, &C::EstadoCob, "Rio Grande do Sul", "RS"},
+        {"não é nome de estado", &C::SetEstado, &C::Estado, "Paraná 2", "PA"},
         {"estado aparado antes de cortar", &C::SetEstado, &C::Estado, "  mg ", "MG"},
         {"estado com aspas", &C::SetEstado, &C::Estado, "\"sp\"", "SP"},
         {"espaço rígido nas pontas do estado", &C::SetEstado, &C::Estado, "\u00A0sp\u00A0 ", "SP"},
@@ -201,6 +218,8 @@ TEST_F(CustomerSetters, DocumentsLoseTheirMask)
         {"cpf", &C::SetCgcCpf, &C::CgcCpf, "123.456.789-01", "12345678901"},
         {"cpf com aspas", &C::SetCgcCpf, &C::CgcCpf, "\"123.456.789-01\"", "12345678901"},
         {"isento mantido", &C::SetCgcCpf, &C::CgcCpf, " isento ", " ISENTO "},
+        {"isento com brancos além da coluna", &C::SetCgcCpf, &C::CgcCpf, " isento" + repete(" ", 15), " ISENTO" + repete(" ", 11)},
+        {"dezoito dígitos cabem", &C::SetCgcCpf, &C::CgcCpf, "123.456.789.012.345.678", "123456789012345678"},
         {"outra isenção some", &C::SetCgcCpf, &C::CgcCpf, "Isenta", ""},
         // The alphanumeric CNPJ keeps its letters (right or wrong check digits); other letters go.
         {"cnpj alfanumérico", &C::SetCgcCpf, &C::CgcCpf, "12.abc.345/01de-35", "12ABC34501DE35"},

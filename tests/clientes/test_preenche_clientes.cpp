@@ -109,7 +109,8 @@ TEST_F(CustomerFiller, MessyCustomersArriveNormalizedWithTheirCities)
                  {"ESTADO", "MG"}, {"FONE", "0"}, {"DT_NASCIMENTO", "31/12/1985"}, {"DT_CADASTRO", "01/07/2010"}}),
         cliente({{"CODCLIENTE", "00000009"}, {"NOME", nomeLongo.trimmed().left(60)}, {"CODCIDADE", "00008"},
                  {"ESTADO", "MG"}, {"CEP", "30130000"}, {"FONE", "3133334444"}, {"OBSERVACAO", observacao.left(100)}}),
-        cliente({{"CODCLIENTE", "00000055"}, {"ESTADO", "MI"}, {"CONTATO", "Pedro Pepe"}}),
+        // Minas Gerais written out is MG (its first two letters were stored, "MI").
+        cliente({{"CODCLIENTE", "00000055"}, {"ESTADO", "MG"}, {"CONTATO", "Pedro Pepe"}}),
         cliente({{"CODCLIENTE", "00000056"}, {"CODCIDADE", "00003"}, {"ESTADO", "SP"}, {"CGCCPF", "12345678909"}}),
         cliente({{"CODCLIENTE", "00000057"}, {"CGCCPF", "12ABC34501DE35"}}),
         cliente({{"CODCLIENTE", "00000123"}, {"NOME", "Maria D'Ávila Mariinha"}, {"ENDERECO", "Rua das Flores, 12"},

@@ -117,7 +117,13 @@ TEST(SharedCities, OneRowPerCityAndStateWhateverTheSpellingAndTheOrder)
         {"padded name, lower case", "  belo horizonte", "mg", true, "BELO HORIZONTE", "MG"},
         {"abbreviation of the capital", "BHTE", "MG", false, "BELO HORIZONTE", "MG"},
         {"abbreviation, supplier of another state", "BHTE", "SP", true, "BELO HORIZONTE", "MG"},
-        {"lower-case abbreviation: a city of its own", "bhte", "MG", false, "BHTE", "MG"},
+        // In any letter case (it made a city "BHTE" of its own).
+        {"lower-case abbreviation", "bhte", "MG", false, "BELO HORIZONTE", "MG"},
+        {"mixed-case abbreviation, supplier", " Bhte ", "MG", true, "BELO HORIZONTE", "MG"},
+        // A state's name written out is its two letters (the city row held the name).
+        {"state written out", "Curitiba", "Paraná", false, "CURITIBA", "PR"},
+        {"supplier, state in capitals", "CURITIBA", "ESTADO DO PARANÁ", true, "CURITIBA", "PR"},
+        {"state as its letters", "curitiba", "pr", false, "CURITIBA", "PR"},
         {"blank customer city", "   ", "MG", false, "", ""},
         {"blank supplier city", "   ", "MG", true, "", ""},
         {"empty supplier city", "", "SP", true, "", ""},
@@ -132,6 +138,8 @@ TEST(SharedCities, OneRowPerCityAndStateWhateverTheSpellingAndTheOrder)
         RecordingLabel label;
         RecordingGauge barra;
         RecordingMessages mensagens;
+        // Some legacy schemas keep the supplier's state wide enough for its name.
+        src.exec(QStringLiteral("ALTER TABLE TBFORNECEDOR MODIFY ESTADO VARCHAR(40)"));
         for (size_t i = 0; i < casos.size(); ++i) {
             const Caso& k = casos[i];
             const int chave = static_cast<int>(invertido ? casos.size() - i : i + 1);

@@ -118,6 +118,8 @@ std::vector<Passo> passos()
         {Passo::Apaga, "CLASFISC"}, {Passo::ClasFis, "30049099"}, {Passo::ClasFis, "11112222"},
         {Passo::Apaga, "CIDADES"}, {Passo::Cidade, "Contagem", "MG"}, {Passo::Cidade, "BHTE", "MG"},
         {Passo::Apaga, "CADFABR"}, {Passo::Fabricante, "Medley"}, {Passo::Fabricante, ""},
+        // A state written out is looked up and filed under its two letters.
+        {Passo::Cidade, "Curitiba", "Paraná"}, {Passo::Cidade, "CURITIBA", "PR"},
     };
 }
 
@@ -256,7 +258,8 @@ TEST(ReferenceTablesInMemory, TheSequenceOnAnEmptyTargetGivesTheKnownAnswers)
     EXPECT_EQ(resposta(3), "= 00002");   // Contagem with blanks around
     EXPECT_EQ(resposta(10), "= 00009");  // BHTE creates BELO HORIZONTE
     EXPECT_EQ(resposta(11), "= 00009");  // ... found in any state
-    EXPECT_EQ(resposta(13), "= 00011");  // BELO HORIZONTE of another state: a city of its own
+    EXPECT_EQ(resposta(12), "= 00009");  // ... in lower case too
+    EXPECT_EQ(resposta(13), "= 00010");  // BELO HORIZONTE of another state: a city of its own
     EXPECT_EQ(resposta(14), "= 00009");  // ... and BHTE still finds the first
     EXPECT_EQ(r.respostas.at(17).left(2), "! ");  // a character the target cannot hold
     EXPECT_EQ(resposta(18), "= ");  // a blank city names none
@@ -268,6 +271,9 @@ TEST(ReferenceTablesInMemory, TheSequenceOnAnEmptyTargetGivesTheKnownAnswers)
     ASSERT_EQ(ps[caete + 2].tipo, Passo::Desfaz);
     EXPECT_EQ(r.respostas.at(caete), r.respostas.at(caete + 3));
     EXPECT_EQ(resposta(caete + 2), "rolled back");
+    // Paraná written out and PR: one city.
+    EXPECT_EQ(r.respostas.at(ps.size() - 2), r.respostas.at(ps.size() - 1));
+    EXPECT_EQ(r.respostas.back().left(2), "= ");
 }
 
 // Whole runs, customers, suppliers, fiscal classes (which empty CLASFISC before the products look

@@ -177,18 +177,19 @@ TEST(Lookups, FCidadeRules)
          {{"00007", "BHTE", "MG"}, {"00008", "BELO HORIZONTE", "MG"}}},
         {"BHTE without Belo Horizonte creates Belo Horizonte in its state", {}, "BHTE", " mg", "00001",
          {{"00001", "BELO HORIZONTE", "MG"}}},
-        {"lower-case bhte is a city of its own",
-         {bh},
-         "bhte",
-         "MG",
-         "00004",
-         {{"00003", "BELO HORIZONTE", "SP"}, {"00004", "BHTE", "MG"}}},
-        {"blanks around BHTE break the rule, the name is trimmed",
-         {bh},
-         " BHTE",
-         "MG",
-         "00004",
-         {{"00003", "BELO HORIZONTE", "SP"}, {"00004", "BHTE", "MG"}}},
+        // The abbreviation in any letter case, and with blanks around (each made a city "BHTE").
+        {"lower-case bhte is the capital too", {bh}, "bhte", "MG", "00003", {{"00003", "BELO HORIZONTE", "SP"}}},
+        {"blanks around BHTE are trimmed before the rule", {bh}, " Bhte ", "MG", "00003",
+         {{"00003", "BELO HORIZONTE", "SP"}}},
+        // A state's name written out is its two letters (the row held the name: "PARANÁ").
+        {"a state written out is created as its two letters", {}, "Curitiba", QString::fromUtf8("Paraná"), "00001",
+         {{"00001", "CURITIBA", "PR"}}},
+        {"a state written out finds the row of its two letters",
+         {"INSERT INTO CIDADES VALUES ('00002', 'CURITIBA', 'PR')"},
+         "curitiba",
+         QString::fromUtf8("ESTADO DO PARANÁ"),
+         "00002",
+         {{"00002", "CURITIBA", "PR"}}},
         {"apostrophe",
          {"INSERT INTO CIDADES VALUES ('00002', 'SANTA RITA D''OESTE', 'SP')"},
          "Santa Rita d'Oeste",
@@ -209,7 +210,7 @@ TEST(Lookups, FCidadeRules)
 }
 
 // The spellings of one city, in whatever order they arrive, find one row: the capital's
-// abbreviation too, before or after its full name and its lower-case form (a city of its own).
+// abbreviation too, before or after its full name, in any letter case.
 TEST(Lookups, FCidadeOneRowPerCityInAnyOrder)
 {
     struct Grafia {
@@ -219,12 +220,12 @@ TEST(Lookups, FCidadeOneRowPerCityInAnyOrder)
     std::vector<Grafia> grafias = {
         {QStringLiteral("BHTE"), QStringLiteral("MG"), 0},
         {QStringLiteral("belo horizonte "), QStringLiteral("mg"), 0},
-        {QStringLiteral("bhte"), QStringLiteral("MG"), 2},
+        {QStringLiteral("bhte"), QStringLiteral("MG"), 0},
         {QString::fromUtf8("São João del-Rei"), QStringLiteral("MG"), 1},
         {QString::fromUtf8("SÃO JOÃO DEL-REI"), QStringLiteral(" MG"), 1},
     };
     const Linhas cidades = {
-        {"BELO HORIZONTE", "MG"}, {QString::fromUtf8("SÃO JOÃO DEL-REI"), "MG"}, {"BHTE", "MG"}};
+        {"BELO HORIZONTE", "MG"}, {QString::fromUtf8("SÃO JOÃO DEL-REI"), "MG"}};
     std::sort(grafias.begin(), grafias.end(), [](const Grafia& a, const Grafia& b) { return a.cidade < b.cidade; });
     do {
         QString ordem;

@@ -1,5 +1,7 @@
-// Tax numbers, bar codes, states and CEPs as the check reads them.
+// Tax numbers, bar codes, states and CEPs as the check reads them; states written out as the
+// converters store them.
 #include "conversion/DocumentosFiscais.h"
+#include "conversion/Estados.h"
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -80,6 +82,12 @@ TEST(BarCodes, GtinsAreHeldToTheirCheckDigitAndOtherCodesAreLeftAlone)
         {"17891000315504", C::Valido},    // GTIN-14
         {" 7891000315507 ", C::Valido},   // blanks around are dropped by the run too
         {"96385075", C::Digito},
+        // UPC-E: its check digit is the one of the UPC-A it abbreviates (042100005264 and
+        // 065100004327), not an EAN-8's.
+        {"04252614", C::Valido},
+        {"06543217", C::Valido},
+        {"04252615", C::Digito},
+        {"24252615", C::Digito},          // number system 2: no UPC-E, and a wrong EAN-8
         {"036000291453", C::Digito},
         {"7891000315508", C::Digito},
         {"7891000315570", C::Digito},     // two digits swapped
@@ -109,8 +117,67 @@ TEST(StatesAndCeps, OnlyTheTwentySevenStatesAndEightDigitCepsPass)
     };
     const std::vector<Cep> ceps = {
         {"30130000", true}, {"30.130-000", true}, {"30130-000", true}, {" 30130 000 ", true},
-        {"3013000", false}, {"301300000", false}, {"30130-00O", false}, {"30/130-000", false}, {"", false},
+        // Any mask that leaves the eight digits, as the run keeps them.
+        {"30/130-000", true}, {"CEP 30130-000", true}, {"30130\u00A0000", true},
+        {"3013000", false}, {"301300000", false}, {"30130-00O", false}, {"", false}, {" .  - ", false},
+        {"00000000", false}, {"00.000-000", false},
     };
     for (const Cep& c : ceps)
-        EXPECT_EQ(DocumentosFiscais::cepValido(QString::fromLatin1(c.valor)), c.valido) << c.valor;
+        EXPECT_EQ(DocumentosFiscais::cepValido(QString::fromUtf8(c.valor)), c.valido) << c.valor;
+}
+
+TEST(TaxNumbers, AFieldOfMaskBlanksAndNoBreakSpacesHoldsNoDocument)
+{
+    for (const char* vazio : {"", "   ", "  .   .   /    -  ", ".", "-", "\u00A0", " \u00A0/\u00A0 ", "()"})
+        EXPECT_FALSE(DocumentosFiscais::preenchido(QString::fromUtf8(vazio))) << vazio;
+    for (const char* cheio : {"0", " 529.982.247-25 ", "ISENTO", "x", "Á"})
+        EXPECT_TRUE(DocumentosFiscais::preenchido(QString::fromUtf8(cheio))) << cheio;
+}
+
+TEST(States, ANameWrittenOutIsItsTwoLettersAndNothingElseIs)
+{
+    struct Caso {
+        const char* valor;
+        const char* porExtenso;  // Estados::porExtenso
+        const char* sigla;       // Estados::sigla
+    };
+    const std::vector<Caso> casos = {
+        {"Paraná", "PR", "PR"},
+        {"PARANA", "PR", "PR"},
+        {"Pará", "PA", "PA"},
+        {"Minas Gerais", "MG", "MG"},
+        {"minas  gerais\u00A0", "MG", "MG"},
+        {"São Paulo", "SP", "SP"},
+        {"Sao-Paulo", "SP", "SP"},
+        {"Estado de São Paulo", "SP", "SP"},
+        {"ESTADO DO PARANÁ", "PR", "PR"},
+        {"Estado da Bahia", "BA", "BA"},
+        {"Estado do Rio Grande do Sul", "RS", "RS"},
+        {"Mato Grosso", "MT", "MT"},
+        {"Mato Grosso do Sul", "MS", "MS"},
+        {"Distrito Federal", "DF", "DF"},
+        {"Espírito Santo", "ES", "ES"},
+        {"Amapá", "AP", "AP"},
+        {"Rondônia", "RO", "RO"},
+        {"Piauí", "PI", "PI"},
+        {"Ceará", "CE", "CE"},
+        {"Maranhão", "MA", "MA"},
+        {"Goiás", "GO", "GO"},
+        {"Paraíba", "PB", "PB"},
+        // The two letters are no name written out; the check compares cities by them too.
+        {"sp", "", "SP"},
+        {"S.P.", "", "SP"},
+        {"", "", ""},
+        {"Minas", "", ""},
+        {"Paulista", "", ""},
+        {"Estado", "", ""},
+        {"Paraná 2", "", "PR"},      // a digit: no name, though its letters spell one
+        {"(Paraná)", "", "PR"},
+        {"Estado de Minas", "", ""},
+    };
+    for (const Caso& c : casos) {
+        const QString v = QString::fromUtf8(c.valor);
+        EXPECT_EQ(Estados::porExtenso(v), QString::fromLatin1(c.porExtenso)) << c.valor;
+        EXPECT_EQ(Estados::sigla(v), QString::fromLatin1(c.sigla)) << c.valor;
+    }
 }

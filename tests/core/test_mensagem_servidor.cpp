@@ -2,6 +2,9 @@
 // plain sentence; the server's own text follows unchanged.
 #include "SourceFixture.h"
 #include "db/MensagemServidor.h"
+#include "db/FalhaDestino.h"
+#include <cerrno>
+#include <ibase.h>
 #include "db/EngineLockFolder.h"
 #include "common/AppError.h"
 #include "db/SourceConnection.h"
@@ -43,36 +46,48 @@ TEST(ServerMessage, TargetFilesTheOperatorMeetsAreNamedInPlainWords)
     }
 }
 
-// The engine's texts when the process reaches a limit, or when this user cannot write the
-// engine's lock folder, as it gives them: the sentence says what ran out and what to do.
+// The engine's status vectors when the process reaches a limit, or when this user cannot write
+// the engine's lock folder, laid out as the engine gives them (these limits are not provoked
+// here: they would starve the other tests): the kind comes from the codes and the system's
+// error number, and the sentence says what ran out and what to do.
 TEST(ServerMessage, LimitsAndTheLockFolderSayWhatRanOutAndWhatToDo)
 {
-    const QString travas = EngineLockFolder::path();
+    const QByteArray travas = EngineLockFolder::path().toLocal8Bit();
+    const QByteArray monitor = travas + "/fb12_monitor_00fe";
+    const QByteArray init = travas + "/fb_init";
     struct Caso {
-        QString texto;
+        std::vector<intptr_t> vetor;
+        TipoFalha tipo;
         const char* contem;
     };
     const std::vector<Caso> casos = {
-        {QStringLiteral("I/O error during \"open\" operation for file \"%1/fb12_monitor_00fe\"\n-Error while trying to "
-                        "open file\n-Too many open files").arg(travas),
-         "ulimit -n"},
-        {QStringLiteral("operating system directive pthread_create failed\n-Resource temporarily unavailable"), "ulimit -v"},
-        {QStringLiteral("unable to allocate memory from operating system"), "ulimit -v"},
-        {QStringLiteral("internal Firebird consistency check (cannot start garbage collector thread)"), "ulimit -v"},
-        {QStringLiteral("I/O error during \"open O_CREAT\" operation for file \"%1/fb_init\"\n-Error while trying to "
-                        "create file\n-Permission denied").arg(travas),
-         "FIREBIRD_LOCK"},
+        {{isc_arg_gds, isc_io_error, isc_arg_string, reinterpret_cast<intptr_t>("open"), isc_arg_string,
+          reinterpret_cast<intptr_t>(monitor.constData()), isc_arg_gds, isc_io_open_err, isc_arg_unix, EMFILE, isc_arg_end},
+         TipoFalha::arquivosAbertos, "ulimit -n"},
+        {{isc_arg_gds, isc_sys_request, isc_arg_string, reinterpret_cast<intptr_t>("pthread_create"), isc_arg_unix, EAGAIN,
+          isc_arg_end},
+         TipoFalha::memoria, "ulimit -v"},
+        {{isc_arg_gds, isc_virmemexh, isc_arg_end}, TipoFalha::memoria, "ulimit -v"},
+        {{isc_arg_gds, isc_bug_check, isc_arg_string, reinterpret_cast<intptr_t>("cannot start garbage collector thread"),
+          isc_arg_end},
+         TipoFalha::memoria, "ulimit -v"},
+        {{isc_arg_gds, isc_io_error, isc_arg_string, reinterpret_cast<intptr_t>("open O_CREAT"), isc_arg_string,
+          reinterpret_cast<intptr_t>(init.constData()), isc_arg_gds, isc_io_create_err, isc_arg_unix, EACCES, isc_arg_end},
+         TipoFalha::pastaTravas, "FIREBIRD_LOCK"},
+        // A target the user cannot open is still told as such.
+        {{isc_arg_gds, isc_io_error, isc_arg_string, reinterpret_cast<intptr_t>("open"), isc_arg_string,
+          reinterpret_cast<intptr_t>("/x/A.FB"), isc_arg_gds, isc_io_open_err, isc_arg_unix, EACCES, isc_arg_end},
+         TipoFalha::semPermissao, "não há permissão para abrir o arquivo"},
     };
     for (const Caso& c : casos) {
-        SCOPED_TRACE(c.texto.toStdString());
-        const QString m = MensagemServidor::destino(c.texto);
+        const QString texto = QStringLiteral("texto do motor %1").arg(c.vetor[1]);
+        SCOPED_TRACE(texto.toStdString());
+        const FalhaDestino f(c.vetor.data(), texto);
+        EXPECT_EQ(f.tipo(), c.tipo);
+        const QString m = MensagemServidor::destino(f);
         EXPECT_TRUE(m.contains(QString::fromUtf8(c.contem))) << m.toStdString();
-        EXPECT_TRUE(m.endsWith(c.texto)) << "the server's text is kept";
+        EXPECT_TRUE(m.endsWith(texto)) << "the server's text is kept";
     }
-    // A target the user cannot open is still told as such.
-    EXPECT_TRUE(MensagemServidor::destino(QStringLiteral("I/O error during \"open\" operation for file \"/x/A.FB\"\n"
-                                                         "-Permission denied"))
-                    .contains(QStringLiteral("não há permissão para abrir o arquivo")));
 }
 
 TEST(ServerMessage, SourceSideAndTheClientsNumberChooseTheSentence)

@@ -100,6 +100,11 @@ TEST_F(SupplierRecord, EachSetterNormalizesItsValue)
         {pCep, " 32010-000 ", "32010000"},
         {pCep, "1234567890", "123456789"},
         {pCep, "", ""},
+        // Only the digits, as a customer's CEP (blanks inside and letters were kept: "30130 000",
+        // "CEP 30130", "NA").
+        {pCep, " 30130 000", "30130000"},
+        {pCep, "CEP 30130-000", "30130000"},
+        {pCep, "N/A", ""},
         {pNomeCidade, " Contagem ", "Contagem"},
         {pNomeCidade, rep('c', 35), rep('c', 30)},
         {pNumero, " 12", " 12"},
@@ -111,6 +116,14 @@ TEST_F(SupplierRecord, EachSetterNormalizesItsValue)
         {pEstado, " mg ", "MG"},
         {pEstado, "mg", "MG"},
         {pEstado, "Minas", "MI"},
+        // A state's name written out is its two letters (its first two were stored: "PA" for
+        // Paraná, which is Pará; "SÃ" for São Paulo).
+        {pEstado, "Paraná", "PR"},
+        {pEstado, "MINAS GERAIS", "MG"},
+        {pEstado, "sao paulo", "SP"},
+        {pEstado, " Estado do Rio de Janeiro ", "RJ"},
+        {pEstado, "Mato Grosso do Sul", "MS"},
+        {pEstado, "D'Oeste", "DO"},  // no state's name
         {pEstado, "pá", "PÁ"},
         {pEstado, "\u00A0sp\u00A0", "SP"},  // a no-break space at an end is a blank
         {pEstado, "s\u00A0p", "S\u00A0"},   // inside, it stays
@@ -123,7 +136,7 @@ TEST_F(SupplierRecord, EachSetterNormalizesItsValue)
         {pCgcCpf, "123.456.789-01", "12345678901"},
         {pCgcCpf, "isento", "ISENTO"},
         {pCgcCpf, "ISENTA", ""},
-        {pCgcCpf, "123456789012345678", "12345678901234"},
+        {pCgcCpf, "isento        ", "ISENTO        "},  // only blanks past the column
         {pCgcCpf, "12.ABC.345/01DE-35", "12ABC34501DE35"},
         {pCgcCpf, "12.345-ABC", "12345"},
         {pInscEst, "isento", "ISENTO"},
@@ -172,7 +185,7 @@ TEST_F(SupplierRecord, EachSetterNormalizesItsValue)
     }
 }
 
-TEST_F(SupplierRecord, CodeLongerThanItsWidthIsRefusedAndTheFieldKeepsItsValue)
+TEST_F(SupplierRecord, CodeOrDocumentLongerThanItsWidthIsRefusedAndTheFieldKeepsItsValue)
 {
     struct Erro {
         Propriedade p;
@@ -185,10 +198,15 @@ TEST_F(SupplierRecord, CodeLongerThanItsWidthIsRefusedAndTheFieldKeepsItsValue)
         {pCodFornec, "1234568", "Código do fornecedor '1234568' tem mais de 6 caracteres."},
         {pCodCliente, "123456789", "Código do cliente '123456789' tem mais de 8 caracteres."},
         {pCodCidade, "123456", "Código da cidade '123456' tem mais de 5 caracteres."},
+        // Cut, its first fourteen digits were another number (here a valid CNPJ).
+        {pCgcCpf, "11.222.333/0001-812",
+         "CPF/CNPJ do fornecedor '112223330001812' (na origem: '11.222.333/0001-812') tem mais de 14 caracteres."},
+        {pCgcCpf, "123456789012345678", "CPF/CNPJ do fornecedor '123456789012345678' tem mais de 14 caracteres."},
     };
     f.SetCodFornec("42");
     f.SetCodcliente("43");
     f.SetCodCidade("44");
+    f.SetCgcCpf("52998224725");
     for (const Erro& e : erros) {
         const QString antes = (f.*e.p.get)();
         try {
@@ -222,7 +240,13 @@ TEST_F(SupplierRecord, NoSetterButAtivoLeavesAQuoteOrExceedsItsColumn)
                                            "(031)' 3333-4444 ' 0000 ' 1111 ' 2222 ' 3333"};
     for (const Limite& l : limites)
         for (const QString& entrada : entradas) {
-            (f.*l.p.set)(entrada);
+            try {
+                (f.*l.p.set)(entrada);
+            } catch (const AppError&) {
+                // A document longer than its column is refused rather than cut.
+                EXPECT_STREQ(l.p.nome, pCgcCpf.nome) << entrada.toStdString();
+                continue;
+            }
             const QString v = (f.*l.p.get)();
             EXPECT_FALSE(v.contains(QLatin1Char('\''))) << l.p.nome << " <- " << entrada.toStdString();
             if (l.largura > 0) {

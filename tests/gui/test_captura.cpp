@@ -11,6 +11,7 @@
 #include "app/gui/TBarraProgresso.h"
 #include "app/gui/TDialogoConfirmacao.h"
 #include "app/gui/TDialogoOrigem.h"
+#include "app/gui/TDialogoResumo.h"
 #include "app/gui/TDialogoVerificacao.h"
 #include "app/gui/TRotuloProgresso.h"
 #include "app/gui/UPrincipal.h"
@@ -27,6 +28,7 @@
 #include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 #include <QTextBrowser>
@@ -177,11 +179,29 @@ TEST(WindowCapture, LoginDialogCheckTableAndFinalBoxWithItsDetails)
     s.exec(QStringLiteral("INSERT INTO TB_CODIGO_NCM (CONTROLE, NCM) VALUES (1, '3004.90.69')"));
     s.exec(QStringLiteral("INSERT INTO TBCLIENTES (CONTROLE, NOME, CIDADE, ESTADO) VALUES "
                           "('1', 'Ana', 'Juiz de Fora', 'MG'), ('2', 'José', 'Betim', 'MG'), "
-                          "('123456789', 'Código longo', 'Betim', 'MG')"));
+                          "('123456789', 'Código longo', 'Betim', 'MG'), ('3', 'Rui', 'Belo Horizonet', 'MG'), "
+                          "('4', 'Lia', 'Embu', 'SP')"));
     s.exec(QStringLiteral("INSERT INTO TBESTOQUE (CONTROLE, PRODUTO, GRUPO, FABRICANTE, PRECOVENDA, CODNCM) VALUES "
                           "(1, 'Dipirona', '1', 'EMS', '12,50abc', '3004.90.69'), "
                           "(2, 'Shampoo', '2', 'Natulab', '8.90', '99999999')"));
     ArquivoDestino arquivo(QStringLiteral("QUELVAR.FB"));
+    {
+        // Cities as an ERP ships them: a proposal for one spelling, two candidates for another.
+        TargetDatabase db;
+        db.setDatabaseName(arquivo.caminho);
+        db.connect();
+        TargetTransaction tr(&db);
+        tr.start();
+        TargetQuery q(db, tr);
+        for (const char* sql : {"INSERT INTO CIDADES (CODCIDADE, CIDADE, ESTADO) VALUES ('00100', 'BELO HORIZONTE', 'MG')",
+                                "INSERT INTO CIDADES (CODCIDADE, CIDADE, ESTADO) VALUES ('00200', 'EMBU DAS ARTES', 'SP')",
+                                "INSERT INTO CIDADES (CODCIDADE, CIDADE, ESTADO) VALUES ('00201', 'EMBU-GUACU', 'SP')"}) {
+            q.setSql(QLatin1String(sql));
+            q.execSql();
+        }
+        tr.commit();
+        db.disconnect();
+    }
     RecordingMessages gravadas;
     TMensagensQt caixas;
     Platform::setMessages(&caixas);
@@ -227,6 +247,10 @@ TEST(WindowCapture, LoginDialogCheckTableAndFinalBoxWithItsDetails)
             QCoreApplication::processEvents();
             guarda(d.grab().toImage(), QStringLiteral("dialogo-verificacao.png"));
             achados = d.tblAchados->rowCount();
+            // The page of the references a run would create, with their choices.
+            d.pgsPaginas->setCurrentIndex(1);
+            QCoreApplication::processEvents();
+            guarda(d.grab().toImage(), QStringLiteral("dialogo-referencias.png"));
         };
         janela.btnVerificar->click();
         EXPECT_GT(achados, 2);
@@ -443,6 +467,69 @@ TEST(WindowCapture, OnItsScreenWithTheConfirmation)
         };
         janela.btnConverter->click();
         janela.ibdQuelvar.disconnect();
+    }
+    qApp->setStyleSheet(QString());
+}
+
+// The run's summary view as it opens over the window, from a failed run of the five groups:
+// `dialogo-resumo.png`, and with OSTREVO_CAPTURA_TELA the whole screen (`<name>-resumo.png`),
+// the view whole on it.
+TEST(WindowCapture, OnItsScreenTheRunsSummary)
+{
+    const QString nome = qEnvironmentVariable("OSTREVO_CAPTURA_TELA");
+    ASSERT_TRUE(instalaTraducao(*qApp));
+    ASSERT_TRUE(aplicaTema(*qApp));
+    qApp->setFont(fontePadrao());
+    TDialogoResumo::Dados dados;
+    struct Linha {
+        const char* chave;
+        const char* origem;
+        qint64 linhas;
+        std::vector<std::pair<QString, qint64>> destino;
+        double segundos;
+    } linhas[] = {
+        {"CLIENTES", "TBCLIENTES", 400, {{"CLIENTE", 12}}, 4.2},
+        {"FORNECEDORES", "TBFORNECEDOR", 40, {{"FORNECE", 3}}, 0.6},
+        {"GRUPOSPRODUTOS", "TBGRUPO", 25, {{"GRUPROD", 8}}, 0.2},
+        {"CLASSIFICACAOFISCAL", "TB_CODIGO_NCM", 310, {{"CLASFISC", 57}}, 1.9},
+        {"PRODUTOS", "TBESTOQUE", 16530, {{"PRODUTO", 0}, {"COMPPROD", 0}}, 38.4},
+    };
+    for (const Linha& l : linhas) {
+        ResumoConversao::Grupo g;
+        g.chave = QLatin1String(l.chave);
+        g.tabelaOrigem = QLatin1String(l.origem);
+        g.linhasOrigem = l.linhas;
+        g.linhasDestino = l.destino;
+        g.segundos = l.segundos;
+        g.executado = true;
+        dados.resumo.grupos().push_back(g);
+    }
+    ResumoConversao::Grupo& produtos = dados.resumo.grupos().back();
+    produtos.falhou = true;
+    produtos.linhasConvertidas = 16521;
+    produtos.chaveFalha = QStringLiteral("16522");
+    dados.copia = QStringLiteral("/home/farmacia/Quelvar/QUELVAR.FB.copia-20261213-101500");
+    dados.restaurado = true;
+    dados.segundos = 45.3;
+    dados.texto = dados.resumo.linhas().join(QLatin1Char('\n'));
+    {
+        TFPrincipal janela;
+        janela.show();
+        TDialogoResumo d(dados, &janela);
+        d.show();
+        QElapsedTimer relogio;
+        relogio.start();
+        while (relogio.elapsed() < (nome.isEmpty() ? 200 : 1500)) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            QThread::msleep(20);
+        }
+        guarda(d.grab().toImage(), QStringLiteral("dialogo-resumo.png"));
+        EXPECT_EQ(d.tblGrupos->item(4, 5)->text(), QStringLiteral("FALHOU no registro 16522 (CONTROLE 16522)"));
+        if (!nome.isEmpty()) {
+            QScreen* tela = d.screen();
+            guarda(tela->grabWindow(0).toImage(), nome + QStringLiteral("-resumo.png"));
+            EXPECT_TRUE(tela->availableGeometry().contains(d.frameGeometry())) << "the summary runs off its screen";
+        }
     }
     qApp->setStyleSheet(QString());
 }

@@ -318,14 +318,14 @@ TEST_F(MainWindow, TabWalksEveryControlInReadingOrderAndEveryButtonAnswersAltAnd
     QCoreApplication::processEvents();
     EXPECT_EQ(QApplication::focusWidget(), janela.btnAbrir) << "the first step: choosing the file";
     QStringList tabulacao;
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < 11; ++i) {
         QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
         QApplication::sendEvent(QApplication::focusWidget(), &tab);
         tabulacao.append(QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
                                                      : QStringLiteral("<none>"));
     }
     EXPECT_EQ(tabulacao, QStringList({"chkCLientes", "chkFornecedores", "chkProdutos", "chkGruposProdutos",
-                                      "chkClassificacaoFiscal", "btnVerificar", "btnConverter", "btnSair",
+                                      "chkClassificacaoFiscal", "btnAbrirMapa", "btnVerificar", "btnConverter", "btnSair",
                                       "btnOrigem", "btnAbrir"}));
 
     // Each button: its Alt shortcut, and Enter once it has the focus. The handlers are
@@ -336,6 +336,7 @@ TEST_F(MainWindow, TabWalksEveryControlInReadingOrderAndEveryButtonAnswersAltAnd
     } casos[] = {
         {janela.btnOrigem, QKeySequence(QStringLiteral("Alt+O"))},
         {janela.btnAbrir, QKeySequence(QStringLiteral("Alt+A"))},
+        {janela.btnAbrirMapa, QKeySequence(QStringLiteral("Alt+M"))},
         {janela.btnVerificar, QKeySequence(QStringLiteral("Alt+V"))},
         {janela.btnConverter, QKeySequence(QStringLiteral("Alt+C"))},
         {janela.btnSair, QKeySequence(QStringLiteral("Alt+S"))},

@@ -17,7 +17,12 @@
 #include "app/gui/TRotuloProgresso.h"
 #include "app/gui/UPrincipal.h"
 #include "platform/Interrupcao.h"
+#include "app/verificacao/MapaReferencias.h"
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QTabWidget>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -35,6 +40,7 @@
 #include <QSettings>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QTest>
 #include <QTimer>
 #include <csignal>
 #include <map>
@@ -737,4 +743,246 @@ TEST_F(Operador, AWindowHiddenDuringARunClosesWhenTheRunEnds)
     QCoreApplication::processEvents();
     EXPECT_EQ(fechamentos.n, 1);
     EXPECT_FALSE(janela.ibtTransacaoQuelvar.active()) << "closed as the close box closes it";
+}
+
+namespace {
+// Cities as an ERP ships them, and customers whose spellings mean some of them: a typing slip
+// with one proposal, a name two rows begin with (candidates, none chosen), another typing slip.
+class OperadorReferencias : public Operador {
+protected:
+    void SetUp() override
+    {
+        Operador::SetUp();
+        s.exec(QStringLiteral("INSERT INTO TBCLIENTES (CONTROLE, NOME, CIDADE, ESTADO) VALUES "
+                              "('4', 'Cliente BH', 'Belo Horizonet', 'MG'), ('5', 'Cliente Embu', 'Embu', 'SP'), "
+                              "('6', 'Cliente Contagem', 'Contagen', 'MG')"));
+        t.db.connect();
+        t.exec(QStringLiteral("INSERT INTO CIDADES (CODCIDADE, CIDADE, ESTADO) VALUES ('00100', 'BELO HORIZONTE', 'MG')"));
+        t.exec(QStringLiteral("INSERT INTO CIDADES (CODCIDADE, CIDADE, ESTADO) VALUES ('00101', 'CONTAGEM', 'MG')"));
+        t.exec(QStringLiteral("INSERT INTO CIDADES (CODCIDADE, CIDADE, ESTADO) VALUES ('00200', 'EMBU DAS ARTES', 'SP')"));
+        t.exec(QStringLiteral("INSERT INTO CIDADES (CODCIDADE, CIDADE, ESTADO) VALUES ('00201', 'EMBU-GUACU', 'SP')"));
+        t.db.disconnect();
+        janela.show();
+        janela.btnAbrir->click();
+        marcaTodos();
+    }
+    // The line of the page for a spelling (any letter case), or -1.
+    static int linhaDe(TDialogoVerificacao& d, const QString& grafia)
+    {
+        for (int r = 0; r < d.tblReferencias->rowCount(); ++r)
+            if (d.tblReferencias->item(r, 1)->text().compare(grafia, Qt::CaseInsensitive) == 0)
+                return r;
+        return -1;
+    }
+    // The code a line's choice names; empty for "criar nova".
+    static QString escolhido(TDialogoVerificacao& d, int linha)
+    {
+        return d.escolha(linha)->currentData().toStringList().value(0);
+    }
+    static void escolhe(TDialogoVerificacao& d, int linha, const QString& codigo)
+    {
+        QComboBox* c = d.escolha(linha);
+        for (int k = 0; k < c->count(); ++k)
+            if (c->itemData(k).toStringList().value(0) == codigo) {
+                c->setCurrentIndex(k);
+                return;
+            }
+        ADD_FAILURE() << "no choice " << codigo.toStdString();
+    }
+    // The customer's city code and the name of that city, as the target reads back after a run.
+    std::pair<QString, QString> cidadeDoCliente(const QString& nome)
+    {
+        janela.ibdQuelvar.disconnect();
+        t.db.connect();
+        const auto r = t.rows(QStringLiteral("SELECT c.CODCIDADE, ci.CIDADE FROM CLIENTE c LEFT JOIN CIDADES ci "
+                                             "ON ci.CODCIDADE = c.CODCIDADE WHERE UPPER(c.NOME) = '%1'")
+                                  .arg(nome.toUpper()));
+        t.db.disconnect();
+        if (r.size() != 1)
+            return {QStringLiteral("%1 clientes").arg(r.size()), QString()};
+        return {r[0][0].trimmed(), r[0][1].trimmed()};
+    }
+    int cidadesChamadas(const QString& nome)
+    {
+        janela.ibdQuelvar.disconnect();
+        t.db.connect();
+        const auto r = t.rows(QStringLiteral("SELECT CODCIDADE FROM CIDADES WHERE UPPER(CIDADE) = '%1'").arg(nome));
+        t.db.disconnect();
+        return static_cast<int>(r.size());
+    }
+};
+}  // namespace
+
+// "Verificar" shows the spellings a run would create, each with its choice; the choices as the
+// operator leaves them are what "Converter" stores: a proposal kept, a candidate chosen where
+// none was proposed, a proposal turned into "criar nova".
+TEST_F(OperadorReferencias, ChoicesOnTheNewReferencesPageAreWhatConverterStores)
+{
+    bool mostrou = false;
+    QStringList motivos;
+    janela.mostraVerificacao = [&](TDialogoVerificacao& d) {
+        mostrou = true;
+        ASSERT_NE(d.tblReferencias, nullptr);
+        EXPECT_EQ(d.pgsPaginas->tabText(1), QStringLiteral("&Referências novas"));
+        EXPECT_FALSE(d.tblReferencias->tabKeyNavigation()) << "Tab must leave the table";
+        EXPECT_TRUE(d.btnSalvarMapa->text().contains(QLatin1Char('&')));
+        EXPECT_TRUE(d.btnAbrirMapa->text().contains(QLatin1Char('&')));
+        const int bh = linhaDe(d, QStringLiteral("Belo Horizonet")), embu = linhaDe(d, QStringLiteral("Embu")),
+                  contagen = linhaDe(d, QStringLiteral("Contagen")), juiz = linhaDe(d, QStringLiteral("Juiz de Fora"));
+        ASSERT_GE(bh, 0);
+        ASSERT_GE(embu, 0);
+        ASSERT_GE(contagen, 0);
+        ASSERT_GE(juiz, 0);
+        for (int r : {bh, embu, contagen})
+            motivos.append(d.tblReferencias->item(r, 5)->text());
+        EXPECT_EQ(d.tblReferencias->item(bh, 2)->text(), QStringLiteral("MG"));
+        EXPECT_EQ(d.tblReferencias->item(bh, 3)->text(), QStringLiteral("1"));
+        EXPECT_EQ(d.tblReferencias->item(juiz, 3)->text(), QStringLiteral("2")) << "two customers use it";
+        // The proposal is chosen; two equally good rows are listed and none is chosen.
+        EXPECT_EQ(escolhido(d, bh), QStringLiteral("00100"));
+        EXPECT_EQ(escolhido(d, contagen), QStringLiteral("00101"));
+        EXPECT_EQ(d.escolha(embu)->count(), 3) << "two candidates and \"criar nova\"";
+        EXPECT_EQ(d.escolha(embu)->currentText(), QStringLiteral("criar nova"));
+        EXPECT_EQ(escolhido(d, juiz), QString());
+        // By keyboard: F2 on a line opens its choice, and Tab leaves the table for the map's buttons.
+        d.show();
+        d.activateWindow();
+        QApplication::setActiveWindow(&d);
+        QCoreApplication::processEvents();
+        d.pgsPaginas->setCurrentIndex(1);
+        d.tblReferencias->setFocus();
+        d.tblReferencias->setCurrentCell(embu, 1);
+        QTest::keyClick(d.tblReferencias, Qt::Key_F2);
+        EXPECT_TRUE(d.escolha(embu)->view()->isVisible()) << "F2 opens the line's list of choices";
+        d.escolha(embu)->hidePopup();
+        EXPECT_EQ(QApplication::focusWidget(), d.escolha(embu));
+        d.tblReferencias->setFocus();
+        QTest::keyClick(d.tblReferencias, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), d.btnSalvarMapa);
+        escolhe(d, embu, QStringLiteral("00201"));
+        d.escolha(contagen)->setCurrentIndex(d.escolha(contagen)->count() - 1);
+        d.btnFechar->click();
+    };
+    janela.btnVerificar->click();
+    ASSERT_TRUE(mostrou);
+    SCOPED_TRACE(motivos.join(QStringLiteral(" | ")).toStdString());
+    EXPECT_FALSE(motivos.value(0).isEmpty()) << "the proposal's reason is shown";
+
+    mensagens.list.clear();
+    janela.btnConverter->click();
+    ASSERT_EQ(mensagens.list.size(), 1u);
+    EXPECT_EQ(primeiraLinha(mensagens.list[0].text), kSucesso) << mensagens.list[0].text.toStdString();
+    EXPECT_TRUE(mensagens.list[0].details.contains(QStringLiteral("referências resolvidas pelo mapa: cidades 2")))
+        << mensagens.list[0].details.toStdString();
+
+    EXPECT_EQ(cidadeDoCliente(QStringLiteral("Cliente BH")), std::make_pair(QStringLiteral("00100"), QStringLiteral("BELO HORIZONTE")));
+    EXPECT_EQ(cidadeDoCliente(QStringLiteral("Cliente Embu")), std::make_pair(QStringLiteral("00201"), QStringLiteral("EMBU-GUACU")));
+    EXPECT_EQ(cidadesChamadas(QStringLiteral("BELO HORIZONET")), 0);
+    EXPECT_EQ(cidadesChamadas(QStringLiteral("EMBU")), 0);
+    // "criar nova": the row is created and the customer points at it.
+    EXPECT_EQ(cidadesChamadas(QStringLiteral("CONTAGEN")), 1);
+    EXPECT_EQ(cidadeDoCliente(QStringLiteral("Cliente Contagem")).second.toUpper(), QStringLiteral("CONTAGEN"));
+    EXPECT_EQ(cidadesChamadas(QStringLiteral("JUIZ DE FORA")), 1);
+}
+
+// "Salvar mapa…" writes the page's choices as the runner's map; "Abrir mapa…" on the page puts
+// them back; the window's "Abrir mapa…" gives "Converter" a map without a check. A file it
+// cannot take is an error box that leaves the choices in use; a code the target does not hold
+// is an error box at "Converter", before anything is written.
+TEST_F(OperadorReferencias, MapSavedFromThePageOpensBackAndDrivesConverter)
+{
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath(QStringLiteral("mapa.csv"));
+    QString pedido;
+    janela.escolheMapa = [&](QWidget*, bool salvar) {
+        pedido = salvar ? QStringLiteral("salvar") : QStringLiteral("abrir");
+        return arquivo;
+    };
+    QString depoisDeAbrir;
+    janela.mostraVerificacao = [&](TDialogoVerificacao& d) {
+        const int embu = linhaDe(d, QStringLiteral("Embu")), contagen = linhaDe(d, QStringLiteral("Contagen"));
+        ASSERT_GE(embu, 0);
+        ASSERT_GE(contagen, 0);
+        escolhe(d, embu, QStringLiteral("00200"));
+        d.escolha(contagen)->setCurrentIndex(d.escolha(contagen)->count() - 1);
+        d.btnSalvarMapa->click();
+        EXPECT_EQ(pedido, QStringLiteral("salvar"));
+        // Changed after saving, then the file opened: the saved choices are back.
+        escolhe(d, contagen, QStringLiteral("00101"));
+        d.escolha(embu)->setCurrentIndex(d.escolha(embu)->count() - 1);
+        d.btnAbrirMapa->click();
+        EXPECT_EQ(pedido, QStringLiteral("abrir"));
+        depoisDeAbrir = escolhido(d, embu) + QLatin1Char('|') + escolhido(d, contagen);
+    };
+    janela.btnVerificar->click();
+    EXPECT_EQ(depoisDeAbrir, QStringLiteral("00200|"));
+    ASSERT_GE(mensagens.list.size(), 1u);
+    EXPECT_TRUE(mensagens.list[0].text.startsWith(QStringLiteral("Mapa de referências gravado em "))) << mensagens.list[0].text.toStdString();
+
+    QFile f(arquivo);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    f.close();
+    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBFtabela,grafia,uf,linhas,codigo,nome,decisao,motivo\r\n")) << bytes.left(80).toStdString();
+    const QString csv = QString::fromUtf8(bytes);
+    EXPECT_TRUE(csv.contains(QRegularExpression(QStringLiteral("\r\nCIDADES,Embu,SP,1,00200,EMBU DAS ARTES,usar,"),
+                                                QRegularExpression::CaseInsensitiveOption)))
+        << csv.toStdString();
+    EXPECT_TRUE(csv.contains(QRegularExpression(QStringLiteral("\r\nCIDADES,Contagen,MG,1,,,criar,"),
+                                                QRegularExpression::CaseInsensitiveOption)))
+        << csv.toStdString();
+    const MapaReferencias salvo = MapaReferencias::le(arquivo);
+
+    // The runner's map, read by the window with no check before it.
+    janela.mapaReferencias.reset();
+    const QString ruim = pasta.filePath(QStringLiteral("ruim.csv"));
+    QFile r(ruim);
+    ASSERT_TRUE(r.open(QIODevice::WriteOnly));
+    r.write("tabela,grafia,uf,linhas,codigo,nome,decisao,motivo\r\nCIDADES,Embu,SP,1,00200,EMBU DAS ARTES,talvez,\r\n");
+    r.close();
+    mensagens.list.clear();
+    janela.escolheMapa = [&](QWidget*, bool) { return ruim; };
+    janela.btnAbrirMapa->click();
+    ASSERT_EQ(mensagens.list.size(), 1u);
+    EXPECT_EQ(mensagens.list[0].kind, QStringLiteral("error"));
+    EXPECT_TRUE(mensagens.list[0].text.contains(QStringLiteral("talvez"))) << mensagens.list[0].text.toStdString();
+    EXPECT_EQ(janela.mapaReferencias, nullptr) << "a refused file is not used";
+
+    // A code this target does not hold: "Converter" refuses before anything is written.
+    const QString alheio = pasta.filePath(QStringLiteral("alheio.csv"));
+    QFile a(alheio);
+    ASSERT_TRUE(a.open(QIODevice::WriteOnly));
+    a.write("tabela,grafia,uf,linhas,codigo,nome,decisao,motivo\r\nCIDADES,Embu,SP,1,99999,OUTRA,usar,\r\n");
+    a.close();
+    janela.escolheMapa = [&](QWidget*, bool) { return alheio; };
+    janela.btnAbrirMapa->click();
+    mensagens.list.clear();
+    janela.btnConverter->click();
+    ASSERT_EQ(mensagens.list.size(), 1u);
+    EXPECT_EQ(mensagens.list[0].kind, QStringLiteral("error"));
+    EXPECT_TRUE(mensagens.list[0].text.contains(QStringLiteral("99999"))) << mensagens.list[0].text.toStdString();
+    EXPECT_EQ(cidadeDoCliente(QStringLiteral("Cliente Embu")).first, QStringLiteral("0 clientes"));
+    EXPECT_TRUE(janela.btnConverter->isEnabled());
+
+    janela.escolheMapa = [&](QWidget*, bool) { return arquivo; };
+    janela.btnAbrirMapa->click();
+    ASSERT_NE(janela.mapaReferencias, nullptr);
+    EXPECT_EQ(janela.mapaReferencias->linhas().size(), salvo.linhas().size());
+    mensagens.list.clear();
+    janela.btnConverter->click();
+    ASSERT_EQ(mensagens.list.size(), 1u);
+    EXPECT_EQ(primeiraLinha(mensagens.list[0].text), kSucesso) << mensagens.list[0].text.toStdString();
+    EXPECT_EQ(cidadeDoCliente(QStringLiteral("Cliente Embu")).first, QStringLiteral("00200"));
+    EXPECT_EQ(cidadeDoCliente(QStringLiteral("Cliente BH")).first, QStringLiteral("00100"));
+    EXPECT_EQ(cidadesChamadas(QStringLiteral("CONTAGEN")), 1);
+    EXPECT_EQ(cidadesChamadas(QStringLiteral("EMBU")), 0);
+    // The map's codes are the file's: opening the same file keeps it, another file drops it.
+    const QString atual = janela.edtCaminhoBDDestino->text();
+    janela.abreArquivo(atual);
+    EXPECT_NE(janela.mapaReferencias, nullptr);
+    const QString outro = atual + QStringLiteral(".outra-loja.FB");
+    ASSERT_TRUE(QFile::copy(atual, outro));
+    janela.abreArquivo(outro);
+    EXPECT_EQ(janela.mapaReferencias, nullptr) << "choices made for one file reach another";
+    QFile::remove(outro);
 }

@@ -78,6 +78,10 @@ std::vector<CasoSetter> casosSetter()
         {PROP(SetDescricao2, Descricao2), " " + sessenta, " " + QString(49, QLatin1Char('A'))},
         {PROP(SetDescricao3, Descricao3), sessenta, QString(50, QLatin1Char('A'))},
         {PROP(SetReferencia, Referencia), " 789 ", "789"},
+        // A no-break space at an end was stored, and no scanner finds the product; inside it stays.
+        {PROP(SetReferencia, Referencia), "7891000315507\u00A0", "7891000315507"},
+        {PROP(SetReferencia, Referencia), "\u00A0 7891000315507 \u00A0", "7891000315507"},
+        {PROP(SetReferencia, Referencia), "789\u00A0100", "789\u00A0100"},
         {PROP(SetRefFabricante, RefFabricante), "  ABC  ", "ABC"},
         {PROP(SetRefFabricante, RefFabricante), sessenta, QString(20, QLatin1Char('A'))},
         {PROP(SetUnidEntrada, UnidEntrada), "CAIXA12", "CAIXA1"},
