@@ -11,7 +11,7 @@ class QWidget;
 // (printed before any window or display is needed), and the "Sobre…" box the window offers.
 class SobrePrograma {
 public:
-    static QString textoVersao();  // "FarmaciaOstrevo 1.2.1"
+    static QString textoVersao();  // "FarmaciaOstrevo 1.3.0"
     static QString textoAjuda();
     static QString textoSobre();
 
