@@ -334,12 +334,16 @@ void TFPrincipal::criaControles()
         {btnSair, &TFPrincipal::btnSairClick},           {btnOrigem, &TFPrincipal::btnOrigemClick},
         {btnVerificar, &TFPrincipal::btnVerificarClick}, {btnAbrirMapa, &TFPrincipal::btnAbrirMapaClick},
     };
-    for (const auto& [botao, acao] : botoes)
+    // Plain copies, not structured bindings: the sanitizers' compiler cannot capture those.
+    for (const auto& par : botoes) {
+        QPushButton* const botao = par.first;
+        const auto acao = par.second;
         connect(botao, &QPushButton::clicked, this, [this, botao, acao] {
             executaProtegido([this, acao] { (this->*acao)(); });
             if (isVisible() && botao->isEnabled())
                 botao->setFocus(Qt::OtherFocusReason);
         });
+    }
 }
 
 void TFPrincipal::montaLayout()
