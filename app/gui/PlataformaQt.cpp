@@ -1,4 +1,5 @@
 #include "app/gui/PlataformaQt.h"
+#include <QLabel>
 #include "common/VisibleText.h"
 #include <QAbstractButton>
 #include <QApplication>
@@ -281,6 +282,16 @@ QSize espacoNaTela(const QWidget* janela)
         return QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     // A window manager's frame: a few pixels each side and a title bar.
     return tela->availableGeometry().size() - QSize(16, 40);
+}
+
+QLabel* rotulo(QWidget* pai, const char* nome, const QString& texto)
+{
+    auto* l = new QLabel(texto, pai);
+    l->setObjectName(QLatin1String(nome));
+    l->setTextFormat(Qt::PlainText);  // a file name may hold "<" or "&"
+    l->setWordWrap(true);
+    l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return l;
 }
 
 void ajustaATela(QWidget* janela, QSize desejado)

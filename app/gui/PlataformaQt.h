@@ -1,4 +1,5 @@
 #pragma once
+class QLabel;
 #include "platform/Platform.h"
 #include "platform/QtEventPump.h"
 #include <QFont>
@@ -69,6 +70,8 @@ bool traducaoInstalada();
 void ajustaATela(QWidget* janela, QSize desejado);
 // The room a window may take on that screen, frame and title bar set aside.
 QSize espacoNaTela(const QWidget* janela);
+// A label of plain text (a file name may hold "<" or "&") that wraps and can be selected.
+QLabel* rotulo(QWidget* pai, const char* nome, const QString& texto);
 
 // The window's font: Tahoma when the machine has it, otherwise the closest one it has.
 QString familiaFonte();

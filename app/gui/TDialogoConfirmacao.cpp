@@ -8,18 +8,6 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-namespace {
-QLabel* rotulo(QWidget* pai, const char* nome, const QString& texto)
-{
-    auto* l = new QLabel(texto, pai);
-    l->setObjectName(QLatin1String(nome));
-    l->setTextFormat(Qt::PlainText);  // a file name may hold "<" or "&"
-    l->setWordWrap(true);
-    l->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    return l;
-}
-}  // namespace
-
 TDialogoConfirmacao::TDialogoConfirmacao(const PlanoConversao& plano, QWidget* pai) : QDialog(pai), m_plano(plano)
 {
     setObjectName(QStringLiteral("dlgConfirmacao"));
