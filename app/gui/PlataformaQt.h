@@ -1,5 +1,4 @@
 #pragma once
-class QLabel;
 #include "platform/Platform.h"
 #include "platform/QtEventPump.h"
 #include <QFont>
@@ -10,6 +9,7 @@ class QLabel;
 #include <memory>
 
 class QAbstractButton;
+class QLabel;
 class QApplication;
 class QWidget;
 
